@@ -1,0 +1,15 @@
+set(CMAKE_AUTOMOC ON)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Bluetooth Test)
+find_package(PkgConfig REQUIRED)
+find_package(OpenCVModules REQUIRED)
+pkg_check_modules(Poppler REQUIRED IMPORTED_TARGET poppler-qt6)
+pkg_check_modules(TurboJpeg REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(Plist REQUIRED IMPORTED_TARGET libplist-2.0)
+find_package(nlohmann_json 3 REQUIRED)
+
+if(NOT PELIKO_FUZZ)
+  find_package(GTest REQUIRED)
+  find_package(benchmark REQUIRED)
+  include(GoogleTest)
+endif()

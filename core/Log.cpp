@@ -1,0 +1,205 @@
+#include "Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+
+namespace peliko {
+namespace {
+
+constexpr auto kFolderName = "StrandVexa2PrinterDriverLogs";
+constexpr std::size_t kFilesKept = 6;
+
+struct LogState {
+    Log::Environment environment{
+        [] { return QDateTime::currentDateTime(); },
+        [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); },
+    };
+    std::optional<QString> logFile;
+};
+
+LogState& state() {
+    static LogState instance;
+    return instance;
+}
+
+std::string htmlEscaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A name counts as its decimal value when it is an optional sign and digits
+// within range, and as 0 otherwise.
+std::int64_t numericName(const QString& name) {
+    std::string text = name.toStdString();
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-') {
+            return 0;
+        }
+    }
+    if (digits.empty()) {
+        return 0;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool whole = error == std::errc{} && end == digits.data() + digits.size();
+    return whole ? value : 0;
+}
+
+std::optional<std::vector<QString>> listFolder(const QString& folder) {
+    const QDir directory(folder);
+    if (!directory.exists()) {
+        return std::nullopt;
+    }
+    std::vector<QString> names;
+    for (const QString& name : directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                   QDir::Unsorted)) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string consoleLine(std::optional<std::string_view> message, const SourceLocation& location) {
+    std::string line = Log::dateFormatter(state().environment.now());
+    line += " [\u2139\uFE0F][";
+    line += Log::sourceFileName(location.file);
+    line += "]:";
+    line += std::to_string(location.line) + " " + std::to_string(location.column) + " ";
+    line += location.function;
+    line += " -> ";
+    line += message ? std::string(*message) : std::string("nil value");
+    return line;
+}
+
+} // namespace
+
+void Log::setEnvironment(Environment environment) {
+    state().environment = std::move(environment);
+    state().logFile.reset();
+}
+
+void Log::i(std::optional<std::string_view> message, SourceLocation location) {
+    std::cout << consoleLine(message, location) << std::endl;
+}
+
+void Log::file(std::string_view message, SourceLocation) {
+    if (!isFileLogEnabled || message.empty()) {
+        return;
+    }
+    writeEntry(htmlEscaped(message), message);
+}
+
+void Log::file(const HtmlFragment& message, SourceLocation) {
+    if (!isFileLogEnabled || message.html.empty()) {
+        return;
+    }
+    writeEntry(message.html, message.html);
+}
+
+void Log::writeEntry(std::string_view message, std::string_view consoleEcho) {
+    std::string entry = "<div style=\"background-color: yellow;\">";
+    entry += dateFormatter(state().environment.now());
+    entry += "</div>";
+    entry += message;
+
+    const QString folder = logFolder();
+    if (const auto names = listFolder(folder)) {
+        if (names->size() >= kFilesKept) {
+            removeOldestFile(*names);
+        }
+    } else {
+        QDir().mkpath(folder);
+    }
+
+    QFile file(logFolder() + QLatin1Char('/') + logFile());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.write(entry.data(), static_cast<qint64>(entry.size()));
+    }
+    i(consoleEcho);
+}
+
+void Log::removeOldestFile(const std::vector<QString>& names) {
+    std::int64_t oldest = numericName(names.front());
+    for (const QString& name : names) {
+        oldest = std::min(oldest, numericName(name));
+    }
+    QFile::remove(logFolder() + QLatin1Char('/') + QString::number(oldest));
+}
+
+QString Log::logFile() {
+    auto& cached = state().logFile;
+    if (!cached) {
+        const QDateTime now = state().environment.now();
+        const QDate date = now.date();
+        const QTime time = now.time();
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d%02d%02d%02d%02d%02d%03d", date.year(), date.month(), date.day(),
+                      time.hour(), time.minute(), time.second(), time.msec());
+        cached = QString::fromLatin1(name);
+    }
+    return *cached;
+}
+
+QString Log::logFolder() { return state().environment.documentsFolder() + QLatin1Char('/') + kFolderName; }
+
+std::optional<std::vector<QString>> Log::logFilesPath() {
+    const QString current = logFile();
+    const QString folder = logFolder();
+    auto names = listFolder(folder);
+    if (!names) {
+        return std::nullopt;
+    }
+    std::vector<QString> paths;
+    for (const QString& name : *names) {
+        if (name != current) {
+            paths.push_back(folder + QLatin1Char('/') + name);
+        }
+    }
+    return paths;
+}
+
+void Log::removeLogFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        QDir().rmdir(path);
+    } else {
+        QFile::remove(path);
+    }
+}
+
+std::string Log::sourceFileName(std::string_view filePath) {
+    const auto slash = filePath.rfind('/');
+    return std::string(slash == std::string_view::npos ? filePath : filePath.substr(slash + 1));
+}
+
+std::string Log::dateFormatter(const QDateTime& dateTime) {
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", date.day(), date.month(), date.year(), hour12,
+                  time.minute(), time.second());
+    return text;
+}
+
+} // namespace peliko

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace peliko {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// Big-endian readers. A value that would reach past the end reads as 0 as a
+// whole, so decoding a short reply never fails and never mixes in zeros.
+std::uint16_t getUInt16(ByteView bytes, std::size_t index);
+std::int16_t getInt16(ByteView bytes, std::size_t index);
+std::uint32_t getUInt32(ByteView bytes, std::size_t index);
+
+// The elements from `from` to `to`, both included; empty when reversed or when
+// `to` is past the end.
+Bytes objects(ByteView bytes, std::size_t from, std::size_t to);
+
+// The mask of the n low bits (n from 0 to 8), for reading bit fields as
+// (byte >> position) & lowBitMask(width).
+constexpr std::uint8_t lowBitMask(unsigned n) { return static_cast<std::uint8_t>((1u << n) - 1u); }
+
+// Each byte as two upper-case hexadecimal digits, separated by one blank.
+std::string hexBytes(ByteView bytes);
+
+} // namespace peliko

@@ -1,0 +1,67 @@
+#include "Response.h"
+
+#include "core/Log.h"
+#include "core/PelikoError.h"
+#include "protocol/Request.h"
+
+#include <numeric>
+
+namespace peliko {
+namespace {
+
+constexpr std::uint16_t kSignature = 0x6142;
+constexpr std::size_t kShortestFrame = 8;
+
+PelikoError invalidResponse() {
+    return {PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
+}
+
+} // namespace
+
+Response::Response(const std::optional<Bytes>& data) {
+    if (!data || data->size() < kShortestFrame) {
+        throw invalidResponse();
+    }
+    array_ = *data;
+    frameLength_ = getUInt16(array_, 2);
+    resultCode_ = pelikoResult(array_[6]).value_or(PelikoResult::UNKNOWN);
+    header_ = getUInt16(array_, 0);
+    if (array_.size() > kShortestFrame) {
+        payload_.assign(array_.begin() + payloadIndex, array_.end() - 1);
+    }
+    if (header_ != kSignature) {
+        Log::file(HtmlFragment{toString()});
+        throw invalidResponse();
+    }
+    sid_ = SID::parse(array_[4], array_[5]);
+    Log::file(HtmlFragment{toString()});
+}
+
+bool Response::isChecksumValid() const {
+    if (array_.empty()) {
+        return false;
+    }
+    const unsigned sum = std::accumulate(array_.begin(), array_.end(), 0u);
+    return (sum & 0xFF) == 0xFF;
+}
+
+void Response::validate() const {
+    if (!isChecksumValid()) {
+        throw PelikoError(PelikoErrorCode::INVALID_CHECKSUM, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+    }
+    if (sid_.isPlaceholder()) {
+        throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                          supplementaryErrorrResult::UNKNOWN);
+    }
+    if (resultCode_ != PelikoResult::OK) {
+        throw PelikoError(PelikoErrorCode::PELIKO_ERROR, resultCode_, supplementaryErrorrResult::UNKNOWN);
+    }
+}
+
+std::string Response::toString() const {
+    return frameLogLine("<div style='color:blue'><b>RESPONSE: ", sid_, array_);
+}
+
+std::string Response::log() const { return "\nResponse:" + hexBytes(array_); }
+
+} // namespace peliko
