@@ -1,0 +1,33 @@
+#include "ReplyFrame.h"
+
+#include <numeric>
+
+namespace peliko::simulator {
+namespace {
+constexpr std::size_t kFrameOverhead = 8;
+} // namespace
+
+Bytes replyFrame(std::uint8_t mode, std::uint8_t type, PelikoResult result, ByteView payload) {
+    const auto length = static_cast<std::uint16_t>(payload.size() + kFrameOverhead);
+    Bytes frame{0x61, 0x42};
+    appendUInt16(frame, length);
+    frame.push_back(mode);
+    frame.push_back(type);
+    frame.push_back(rawValue(result));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    const unsigned sum = std::accumulate(frame.begin(), frame.end(), 0u);
+    frame.push_back(static_cast<std::uint8_t>(0xFF - (sum & 0xFF)));
+    return frame;
+}
+
+void appendUInt16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void appendUInt32(Bytes& bytes, std::uint32_t value) {
+    appendUInt16(bytes, static_cast<std::uint16_t>(value >> 16));
+    appendUInt16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+} // namespace peliko::simulator
