@@ -1,0 +1,32 @@
+#include "SettingsLog.h"
+
+#include "protocol/Data/Response/CameraSettingsGetResponse.h"
+
+namespace peliko {
+
+void SettingsLog::updateValues(const CameraSettingsGetResponse& response) {
+    if (response.type() == CameraSettingsGetType::EXPERIENCE_IN_SETTING_FAVORITES) {
+        isFavoriteExperienceEvenOnce = response.isFavoriteExperienceEvenOnce().value_or(false);
+        return;
+    }
+    favorite1A = response.favorite1A();
+    favorite1B = response.favorite1B();
+    favorite2A = response.favorite2A();
+    favorite2B = response.favorite2B();
+    favorite3A = response.favorite3A();
+    favorite3B = response.favorite3B();
+}
+
+std::string SettingsLog::toString() const {
+    std::string text = "\n\nSettings Log\n" + std::string(35, '-');
+    text += std::string("\n1.isFavoriteExperienceEvenOnce : ") + (isFavoriteExperienceEvenOnce ? "true" : "false");
+    text += "\n2.Favorite1A  : " + std::to_string(favorite1A);
+    text += "\n3.Favorite1B  : " + std::to_string(favorite1B);
+    text += "\n4.Favorite2A  : " + std::to_string(favorite2A);
+    text += "\n5.Favorite2B  : " + std::to_string(favorite2B);
+    text += "\n6.Favorite3A  : " + std::to_string(favorite3A);
+    text += "\n7.Favorite3B  : " + std::to_string(favorite3B);
+    return text;
+}
+
+} // namespace peliko
