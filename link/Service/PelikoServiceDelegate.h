@@ -58,7 +58,8 @@ public:
 
     // The camera upload task.
     virtual void pelikoService(PelikoService& service, PelikoResult didFoundAudioMorvi);
-    virtual void pelikoService(PelikoService& service, const std::shared_ptr<AudioMorviData>& didFinishDownloadingAudioMorvi,
+    virtual void pelikoService(PelikoService& service,
+                               const std::shared_ptr<AudioMorviData>& didFinishDownloadingAudioMorvi,
                                bool isDataCompleted);
 
     // Declared for the axis sensor and the printer display; nothing reports them.

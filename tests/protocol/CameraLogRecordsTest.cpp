@@ -1,6 +1,7 @@
 #include "protocol/CameraLogLists.h"
 #include "protocol/Data/Response/CameraSettingsGetResponse.h"
 #include "protocol/SubTotalLogInfo.h"
+#include "tests/protocol/ReplyFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ Bytes numberedCounters(std::size_t count) {
         appendUInt32(data, static_cast<std::uint32_t>(1000 + i));
     }
     return data;
-}
-
-Bytes cameraSettingsReply(const Bytes& payload) {
-    Bytes frame{0x61, 0x42};
-    appendUInt16(frame, static_cast<std::uint16_t>(payload.size() + 8));
-    frame.insert(frame.end(), {0x80, 0x01, 0x00});
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    unsigned sum = 0;
-    for (const auto byte : frame) {
-        sum += byte;
-    }
-    frame.push_back(static_cast<std::uint8_t>(~sum & 0xFF));
-    return frame;
 }
 
 TEST(SubTotalLogs, Ry57CountersInWireOrderWithTheirLabels) {
@@ -160,18 +148,18 @@ TEST(SubTotalLogs, TestValuesFillEveryCounter) {
 
 TEST(SettingsLogs, TakeFavouritesOrTheExperienceFlagByReplyType) {
     SettingsLog settings;
-    settings.updateValues(CameraSettingsGetResponse(cameraSettingsReply({0x01, 1, 2, 3, 4, 5, 6})));
+    settings.updateValues(CameraSettingsGetResponse(reply(SID::CAMERA_SETTINGS_GET, {0x01, 1, 2, 3, 4, 5, 6})));
     EXPECT_EQ(settings.favorite1A, 1);
     EXPECT_EQ(settings.favorite3B, 6);
     EXPECT_FALSE(settings.isFavoriteExperienceEvenOnce);
 
-    settings.updateValues(CameraSettingsGetResponse(cameraSettingsReply({0x00, 0x01})));
+    settings.updateValues(CameraSettingsGetResponse(reply(SID::CAMERA_SETTINGS_GET, {0x00, 0x01})));
     EXPECT_TRUE(settings.isFavoriteExperienceEvenOnce);
     EXPECT_EQ(settings.favorite1A, 1);
     EXPECT_EQ(settings.favorite3B, 6);
 
     // A reply of no known type carries favourites.
-    settings.updateValues(CameraSettingsGetResponse(cameraSettingsReply({0x07, 9})));
+    settings.updateValues(CameraSettingsGetResponse(reply(SID::CAMERA_SETTINGS_GET, {0x07, 9})));
     EXPECT_EQ(settings.favorite1A, 9);
     EXPECT_EQ(settings.favorite1B, 0);
     EXPECT_TRUE(settings.isFavoriteExperienceEvenOnce);

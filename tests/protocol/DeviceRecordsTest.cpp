@@ -5,6 +5,7 @@
 #include "protocol/PelikoClientInfo.h"
 #include "protocol/PelikoInfo.h"
 #include "protocol/PelikoPrinterInfo.h"
+#include "tests/protocol/ReplyFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -382,14 +383,8 @@ TEST(OtherRecords, ClientVersionsAdditionalInformationAndSleepTimes) {
     EXPECT_FALSE(additional.varwithOrWithoutFilmPI);
 
     AutoSleepInfo sleep(AutoSleepSettingsMode::GET_CURRENT_SLEEP_SETTING);
-    const Bytes frame{0x61, 0x42, 0x00, 0x10, 0x01, 0x02, 0x00, 0x00, 0x3C, 0x01, 0x2C, 0x00, 0x00, 0x00, 0x05, 0x00};
-    Bytes intact = frame;
-    unsigned sum = 0;
-    for (const auto byte : frame) {
-        sum += byte;
-    }
-    intact.back() = static_cast<std::uint8_t>(~sum & 0xFF);
-    sleep.setData(AutoSleepSettingsResponse(intact));
+    sleep.setData(
+        AutoSleepSettingsResponse(reply(SID::AUTO_SLEEP_SETTINGS, {0x00, 0x3C, 0x01, 0x2C, 0x00, 0x00, 0x00, 0x05})));
     EXPECT_EQ(sleep.mode(), AutoSleepSettingsMode::GET_CURRENT_SLEEP_SETTING);
     EXPECT_EQ(sleep.autoSleepTime1, 60);
     EXPECT_EQ(sleep.autoSleepTime2, 300);

@@ -8,6 +8,7 @@
 #include "protocol/Data/Response/PrintImageResponse.h"
 #include "protocol/Data/Response/PrinterHeadLightCorrectInfoResponse.h"
 #include "protocol/Data/Response/URLUploadResponse.h"
+#include "tests/protocol/ReplyFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,6 @@ const PelikoError kInvalidResponse{Code::INVALID_RESPONSE, Result::UNKNOWN, Supp
 const PelikoError kInvalidSid{Code::PELIKO_ERROR, Result::PELIKO_INVALID_SID, Supplementary::UNKNOWN};
 
 const PrintImageResponse::Clock::time_point kReceivedAt{1000s};
-
-// An intact reply frame; the stated length is the byte count unless given.
-Bytes reply(const SID& sid, const Bytes& payload, std::uint8_t result = 0x00,
-            std::optional<std::uint16_t> statedLength = std::nullopt) {
-    const auto length = static_cast<std::uint16_t>(payload.size() + 8);
-    Bytes frame{0x61, 0x42};
-    appendUInt16(frame, statedLength.value_or(length));
-    frame.insert(frame.end(), {sid.modeMode, sid.typeCode, result});
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    unsigned sum = 0;
-    for (const auto byte : frame) {
-        sum += byte;
-    }
-    frame.push_back(static_cast<std::uint8_t>(~sum & 0xFF));
-    return frame;
-}
 
 // Runs `step` and checks that it throws exactly `expected`.
 void expectThrows(const std::function<void()>& step, const PelikoError& expected) {
@@ -103,7 +88,8 @@ TEST(ReplyDecoders, EachRefusesAnotherCommandWithItsOwnError) {
 }
 
 TEST(ReplyDecoders, VersionAndDeviceInformationAcceptTheirOwnCommand) {
-    EXPECT_NO_THROW(SupportFunctionVersionRespose(reply(SID::SUPPORT_FUNCTION_AND_VERSION_INFO, Bytes(8, 0))).validate());
+    EXPECT_NO_THROW(
+        SupportFunctionVersionRespose(reply(SID::SUPPORT_FUNCTION_AND_VERSION_INFO, Bytes(8, 0))).validate());
 
     const PelikoInfoResponse model(DEVICE_INFO_SERVICE_TYPE::MODEL_NUMBER,
                                    reply(SID::DEVICE_INFO_SERVICE, {0x01, 0x05, 'Q', 'Z', '7', '3', '1'}));
@@ -124,8 +110,11 @@ TEST(ReplyDecoders, ParsingErrorsReachEveryConstructorUnchanged) {
     const Bytes sevenBytes{0x61, 0x42, 0x00, 0x07, 0x30, 0x10, 0x00};
     expectThrows([&] { AdditionalPrinterInfoResponse response(sevenBytes); }, kInvalidResponse);
     expectThrows([] { URLUploadResponse response(SID::URL_UPLOAD_INFO, std::nullopt); }, kInvalidResponse);
-    expectThrows([] { PrintImageResponse response(SID::PRINT_IMAGE, Bytes{0x41, 0x62, 0, 8, 0x10, 0x80, 0, 0}, kReceivedAt); },
-                 kInvalidResponse);
+    expectThrows(
+        [] {
+            PrintImageResponse response(SID::PRINT_IMAGE, Bytes{0x41, 0x62, 0, 8, 0x10, 0x80, 0, 0}, kReceivedAt);
+        },
+        kInvalidResponse);
 }
 
 TEST(ReplyDecoders, AdditionalInformationByItsLeadingType) {
@@ -141,7 +130,8 @@ TEST(ReplyDecoders, AdditionalInformationByItsLeadingType) {
         {{0x00, 0x0E, 0x10, 0x00, 0x25}, AdditionalPrinterInfoType::VOLTAGE_INFO, Voltage{3600, 37}, {}},
         {{}, AdditionalPrinterInfoType::VOLTAGE_INFO, Voltage{0, 0}, {}},
         {{0x00, 0x0E}, AdditionalPrinterInfoType::VOLTAGE_INFO, Voltage{0, 0}, {}},
-        {{0x01, 0x00, 0x00, 0x01, 0x2C, 0x02, 0x03, 0x01}, AdditionalPrinterInfoType::COLOR_INFO, {}, Color{300, 2, 3, 1}},
+        {{0x01, 0x00, 0x00, 0x01, 0x2C, 0x02, 0x03, 0x01}, AdditionalPrinterInfoType::COLOR_INFO, {},
+         Color{300, 2, 3, 1}},
         {{0x01, 0x00, 0x00, 0x01, 0x2C}, AdditionalPrinterInfoType::COLOR_INFO, {}, Color{300, 0, 0, 0}},
         {{0x02, 0x0E, 0x10, 0x00, 0x25}, {}, {}, {}},
     };
@@ -244,8 +234,9 @@ TEST(ReplyDecoders, HeadLightInformation) {
     EXPECT_EQ(empty.year(), 0);
     EXPECT_EQ(empty.bIntensity(), 0);
 
-    EXPECT_EQ(PrinterHeadLightCorrectInfoResponse(reply(SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, {0x02})).printerHeadType(),
-              PrinterMountedHeadType::UNKNOWN);
+    EXPECT_EQ(
+        PrinterHeadLightCorrectInfoResponse(reply(SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, {0x02})).printerHeadType(),
+        PrinterMountedHeadType::UNKNOWN);
     const PrinterHeadLightCorrectInfoResponse shortReply(
         reply(SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, {0x00, 0x00, 0x00, 0x07, 0xE8, 0x05, 0x14, 0x00, 0x10, 0x00}));
     EXPECT_EQ(shortReply.rIntensity(), 16);
@@ -262,14 +253,14 @@ TEST(ReplyDecoders, PrintImageRepliesByCommand) {
         double endTime;
     };
     const Case cases[] = {
-        {"packet size", SID::PRINT_IMAGE_DOWNLOAD_START, reply(SID::PRINT_IMAGE_DOWNLOAD_START, {0x00, 0x00, 0x00, 0xB4}),
-         180, 0, 0.0},
+        {"packet size", SID::PRINT_IMAGE_DOWNLOAD_START,
+         reply(SID::PRINT_IMAGE_DOWNLOAD_START, {0x00, 0x00, 0x00, 0xB4}), 180, 0, 0.0},
         {"firmware packet size", SID::FIRMWARE_DOWNLOAD_START,
          reply(SID::FIRMWARE_DOWNLOAD_START, {0x00, 0x00, 0x01, 0x00}), 256, 0, 0.0},
         {"frame packet size", SID::FRAME_PICTURE_DOWNLOAD_START,
          reply(SID::FRAME_PICTURE_DOWNLOAD_START, {0x00, 0x00, 0x00, 0x40}), 64, 0, 0.0},
-        {"acknowledged packet", SID::PRINT_IMAGE_DOWNLOAD, reply(SID::PRINT_IMAGE_DOWNLOAD, {0x00, 0x00, 0x00, 0x05}), 0,
-         5, 0.0},
+        {"acknowledged packet", SID::PRINT_IMAGE_DOWNLOAD, reply(SID::PRINT_IMAGE_DOWNLOAD, {0x00, 0x00, 0x00, 0x05}),
+         0, 5, 0.0},
         {"acknowledged firmware packet", SID::FIRMWARE_DOWNLOAD,
          reply(SID::FIRMWARE_DOWNLOAD, {0x00, 0x01, 0x00, 0x00}), 0, 65536, 0.0},
         {"print time", SID::PRINT_IMAGE, reply(SID::PRINT_IMAGE, {12}), 0, 0, 15.0},
@@ -278,7 +269,8 @@ TEST(ReplyDecoders, PrintImageRepliesByCommand) {
         {"program time", SID::FIRMWARE_PROGRAM, reply(SID::FIRMWARE_PROGRAM, {0x01, 0x2C, 0x07}), 0, 0, 10.0},
         // A stated length that reaches the table's counts, however few bytes came.
         {"print time missing", SID::PRINT_IMAGE, reply(SID::PRINT_IMAGE, {}, 0x00, 9), 0, 0, 3.0},
-        {"program time missing", SID::FIRMWARE_PROGRAM, reply(SID::FIRMWARE_PROGRAM, {0x01, 0x2C}, 0x00, 11), 0, 0, 3.0},
+        {"program time missing", SID::FIRMWARE_PROGRAM, reply(SID::FIRMWARE_PROGRAM, {0x01, 0x2C}, 0x00, 11), 0, 0,
+         3.0},
         {"stated length short of the table", SID::PRINT_IMAGE_DOWNLOAD_START,
          reply(SID::PRINT_IMAGE_DOWNLOAD_START, {0x00, 0x00, 0x00, 0xB4}, 0x00, 11), 0, 0, 0.0},
         {"printer busy", SID::PRINT_IMAGE, reply(SID::PRINT_IMAGE, {12}, 0x01), 0, 0, 0.0},
@@ -295,8 +287,9 @@ TEST(ReplyDecoders, PrintImageRepliesByCommand) {
         EXPECT_EQ(response.endDate(), kReceivedAt + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                         std::chrono::duration<double>(c.endTime)));
     }
-    expectThrows([] { PrintImageResponse(SID::PRINT_IMAGE, reply(SID::PRINT_IMAGE, {12}, 0x01), kReceivedAt).validate(); },
-                 PelikoError(Code::PELIKO_ERROR, Result::PRINTER_BUSY, Supplementary::UNKNOWN));
+    expectThrows(
+        [] { PrintImageResponse(SID::PRINT_IMAGE, reply(SID::PRINT_IMAGE, {12}, 0x01), kReceivedAt).validate(); },
+        PelikoError(Code::PELIKO_ERROR, Result::PRINTER_BUSY, Supplementary::UNKNOWN));
 }
 
 TEST(ReplyDecoders, FirmwareProgramRequestNumberWhateverResultAndLength) {
@@ -305,7 +298,8 @@ TEST(ReplyDecoders, FirmwareProgramRequestNumberWhateverResultAndLength) {
     EXPECT_EQ(information.programRequestNumber(), 300);
     EXPECT_NO_THROW(information.validate());
 
-    const FirmwareResponse program(SID::FIRMWARE_PROGRAM, reply(SID::FIRMWARE_PROGRAM, {0x00, 0x02, 0x04}), kReceivedAt);
+    const FirmwareResponse program(SID::FIRMWARE_PROGRAM, reply(SID::FIRMWARE_PROGRAM, {0x00, 0x02, 0x04}),
+                                   kReceivedAt);
     EXPECT_EQ(program.programRequestNumber(), 2);
     EXPECT_EQ(program.endTime(), 7.0);
 
@@ -350,8 +344,9 @@ TEST(ReplyDecoders, DateAndFilterLogReplies) {
         {{}, CAMERA_LOG_FILTER_TYPE::SHOOTING_FILTER},
     };
     for (const auto& [payload, type] : filterTypes) {
-        EXPECT_EQ(CameraLogFilterResponse(SID::CAMERA_LOG_FILTER_DATA, reply(SID::CAMERA_LOG_FILTER_DATA, payload)).type(),
-                  type)
+        EXPECT_EQ(
+            CameraLogFilterResponse(SID::CAMERA_LOG_FILTER_DATA, reply(SID::CAMERA_LOG_FILTER_DATA, payload)).type(),
+            type)
             << hexBytes(payload);
     }
     EXPECT_EQ(CameraLogDateResponse(SID::CAMERA_LOG_DATE_CLEAR, reply(SID::CAMERA_LOG_DATE_CLEAR, {0x09})).type(),
@@ -374,7 +369,8 @@ TEST(ReplyDecoders, SubTotalLogReplies) {
     EXPECT_EQ(slice.sequenceNumber(), 1u);
     EXPECT_EQ(slice.data(), (Bytes{0xAA, 0xBB, 0xCC}));
 
-    const CameraLogSubTotalResponse emptySlice(SID::CAMERA_LOG_SUBTOTAL_DATA, reply(SID::CAMERA_LOG_SUBTOTAL_DATA, {0, 0}));
+    const CameraLogSubTotalResponse emptySlice(SID::CAMERA_LOG_SUBTOTAL_DATA,
+                                               reply(SID::CAMERA_LOG_SUBTOTAL_DATA, {0, 0}));
     EXPECT_EQ(emptySlice.sequenceNumber(), 0u);
     EXPECT_TRUE(emptySlice.data().empty());
 }
@@ -396,8 +392,8 @@ TEST(ReplyDecoders, UploadReplies) {
     EXPECT_EQ(unreadable.fileName(), "");
     EXPECT_EQ(unreadable.dbIndex(), 258u);
 
-    const URLUploadResponse shortInformation(SID::URL_UPLOAD_INFO,
-                                             reply(SID::URL_UPLOAD_INFO, Bytes(information.begin(), information.end() - 1)));
+    const URLUploadResponse shortInformation(
+        SID::URL_UPLOAD_INFO, reply(SID::URL_UPLOAD_INFO, Bytes(information.begin(), information.end() - 1)));
     EXPECT_EQ(shortInformation.uploadFileInformation(), 0);
     EXPECT_EQ(shortInformation.fileName(), "");
 

@@ -8,7 +8,8 @@ namespace {
 TEST(Utf8Text, AcceptsWellFormedTextWithItsNulBytes) {
     EXPECT_EQ(utf8Text(Bytes{}), "");
     EXPECT_EQ(utf8Text(Bytes{'Q', 'Z', 0x00, '1'}), std::string("QZ\0" "1", 4));
-    EXPECT_EQ(utf8Text(Bytes{0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8Text(Bytes{0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}),
+              "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8Text(Bytes{0xF4, 0x8F, 0xBF, 0xBF}), "\xF4\x8F\xBF\xBF");
 }
 

@@ -13,7 +13,8 @@ PrintImageResponse::PrintImageResponse(const SID& sid, const std::optional<Bytes
         return;
     }
     const Bytes& p = payload();
-    if (isOneOf(sid, {SID::PRINT_IMAGE_DOWNLOAD_START, SID::FIRMWARE_DOWNLOAD_START, SID::FRAME_PICTURE_DOWNLOAD_START})) {
+    if (isOneOf(sid,
+                {SID::PRINT_IMAGE_DOWNLOAD_START, SID::FIRMWARE_DOWNLOAD_START, SID::FRAME_PICTURE_DOWNLOAD_START})) {
         frameSize_ = getUInt32(p, 0);
     } else if (isOneOf(sid, {SID::PRINT_IMAGE_DOWNLOAD, SID::FIRMWARE_DOWNLOAD, SID::FRAME_PICTURE_DOWNLOAD})) {
         sequenceNumber_ = getUInt32(p, 0);

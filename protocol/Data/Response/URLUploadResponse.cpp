@@ -20,7 +20,8 @@ URLUploadResponse::URLUploadResponse(const SID& sid, const std::optional<Bytes>&
         uploadFileInformation_ = getUInt8(p, 0);
         fileName_ = utf8Text(objects(p, kFileNameFirst, kFileNameLast)).value_or("");
         dbIndex_ = getUInt32(p, 21);
-    } else if (isOneOf(sid, {SID::URL_PICTURE_UPLOAD_START, SID::URL_AUDIO_UPLOAD_START, SID::POST_VIEW_UPLOAD_START})) {
+    } else if (isOneOf(sid,
+                       {SID::URL_PICTURE_UPLOAD_START, SID::URL_AUDIO_UPLOAD_START, SID::POST_VIEW_UPLOAD_START})) {
         totalSize_ = getUInt32(p, 1);
         frameSize_ = getUInt32(p, 5);
     } else if (isOneOf(sid, {SID::URL_PICTURE_UPLOAD, SID::URL_AUDIO_UPLOAD, SID::POST_VIEW_UPLOAD})) {
