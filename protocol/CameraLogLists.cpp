@@ -1,5 +1,7 @@
 #include "CameraLogLists.h"
 
+#include "protocol/DebugText.h"
+
 #include <cstdio>
 
 namespace peliko {
@@ -11,7 +13,7 @@ constexpr std::size_t kFilterRecord = 2;
 std::string numberedLines(const std::vector<std::string>& entries) {
     std::string text;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        text += "\n" + std::to_string(i + 1) + ". " + entries[i];
+        appendLine(text, std::to_string(i + 1) + ". ", entries[i]);
     }
     return text;
 }

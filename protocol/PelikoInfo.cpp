@@ -1,5 +1,7 @@
 #include "PelikoInfo.h"
 
+#include "protocol/DebugText.h"
+
 #include <cstdio>
 
 namespace peliko {
@@ -37,28 +39,28 @@ void PelikoInfo::updateImageDetails(ByteView payload) {
 }
 
 std::string PelikoInfo::toString() const {
-    std::string text = "\nPeliko Info\n" + std::string(35, '-');
-    text += "\n1.SupportFuncInfo              : " + hexByte(supportFunctionInfo);
-    text += std::string("\n    1.1 PrintFunctionAvailable : ") + truth(isPrintFuncAvailable());
-    text += std::string("\n    1.2 LiveViewAvailable      : ") + truth(isLiveViewFuncAvailable());
-    text += std::string("\n    1.3 UrlUploadAvailable     : ") + truth(isUrlUploadFuncAvailable());
-    text += std::string("\n    1.4 FrameSetAvailable      : ") + truth(isFrameImageFuncAvailable());
-    text += std::string("\n    1.5 CameraLogAvailable     : ") + truth(isCameraLogFuncAvailable());
-    text += "\n2.DeviceInfoVersion            : " + std::to_string(deviceInfoVersion);
-    text += "\n3.SupportImgInfoVersion        : " + std::to_string(supportImageInfoVersion);
-    text += "\n4.BatteryInfoVersion           : " + std::to_string(batteryInfoVersion);
-    text += "\n5.PrinterFuncInfoVersion       : " + std::to_string(printerFunctionInfoVersion);
-    text += "\n6.PrinterHistoryInfoVersion    : " + std::to_string(printerHistoryInfoVersion);
-    text += "\n7.CameraFuncInfoVersion        : " + std::to_string(cameraFunctionInfoVersion);
-    text += "\n8.CameraHistoryInfoVersion     : " + std::to_string(cameraHistoryInfoVersion);
+    std::string text = debugHeading("\nPeliko Info\n");
+    appendLine(text, "1.SupportFuncInfo              : ", hexByte(supportFunctionInfo));
+    appendLine(text, "    1.1 PrintFunctionAvailable : ", truth(isPrintFuncAvailable()));
+    appendLine(text, "    1.2 LiveViewAvailable      : ", truth(isLiveViewFuncAvailable()));
+    appendLine(text, "    1.3 UrlUploadAvailable     : ", truth(isUrlUploadFuncAvailable()));
+    appendLine(text, "    1.4 FrameSetAvailable      : ", truth(isFrameImageFuncAvailable()));
+    appendLine(text, "    1.5 CameraLogAvailable     : ", truth(isCameraLogFuncAvailable()));
+    appendLine(text, "2.DeviceInfoVersion            : ", std::to_string(deviceInfoVersion));
+    appendLine(text, "3.SupportImgInfoVersion        : ", std::to_string(supportImageInfoVersion));
+    appendLine(text, "4.BatteryInfoVersion           : ", std::to_string(batteryInfoVersion));
+    appendLine(text, "5.PrinterFuncInfoVersion       : ", std::to_string(printerFunctionInfoVersion));
+    appendLine(text, "6.PrinterHistoryInfoVersion    : ", std::to_string(printerHistoryInfoVersion));
+    appendLine(text, "7.CameraFuncInfoVersion        : ", std::to_string(cameraFunctionInfoVersion));
+    appendLine(text, "8.CameraHistoryInfoVersion     : ", std::to_string(cameraHistoryInfoVersion));
     const PelikoDeviceInfo none;
     const PelikoDeviceInfo& identity = deviceInfo ? *deviceInfo : none;
-    text += "\n9.ManufacturerName  : " + identity.manufactureName;
-    text += "\n10.ModelNumber      : " + identity.modelNumber;
-    text += "\n11.SerialNumber     : " + identity.serialNumber;
-    text += "\n12.HwRevision       : " + identity.hardwareRevision;
-    text += "\n13.FwRevision       : " + identity.firmwareRevision;
-    text += "\n14.SwRevision       : " + identity.softwareRevision;
+    appendLine(text, "9.ManufacturerName  : ", identity.manufactureName);
+    appendLine(text, "10.ModelNumber      : ", identity.modelNumber);
+    appendLine(text, "11.SerialNumber     : ", identity.serialNumber);
+    appendLine(text, "12.HwRevision       : ", identity.hardwareRevision);
+    appendLine(text, "13.FwRevision       : ", identity.firmwareRevision);
+    appendLine(text, "14.SwRevision       : ", identity.softwareRevision);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "SettingsLog.h"
 
 #include "protocol/Data/Response/CameraSettingsGetResponse.h"
+#include "protocol/DebugText.h"
 
 namespace peliko {
 
@@ -18,14 +19,14 @@ void SettingsLog::updateValues(const CameraSettingsGetResponse& response) {
 }
 
 std::string SettingsLog::toString() const {
-    std::string text = "\n\nSettings Log\n" + std::string(35, '-');
-    text += std::string("\n1.isFavoriteExperienceEvenOnce : ") + (isFavoriteExperienceEvenOnce ? "true" : "false");
-    text += "\n2.Favorite1A  : " + std::to_string(favorite1A);
-    text += "\n3.Favorite1B  : " + std::to_string(favorite1B);
-    text += "\n4.Favorite2A  : " + std::to_string(favorite2A);
-    text += "\n5.Favorite2B  : " + std::to_string(favorite2B);
-    text += "\n6.Favorite3A  : " + std::to_string(favorite3A);
-    text += "\n7.Favorite3B  : " + std::to_string(favorite3B);
+    std::string text = debugHeading("\n\nSettings Log\n");
+    appendLine(text, "1.isFavoriteExperienceEvenOnce : ", isFavoriteExperienceEvenOnce ? "true" : "false");
+    appendLine(text, "2.Favorite1A  : ", std::to_string(favorite1A));
+    appendLine(text, "3.Favorite1B  : ", std::to_string(favorite1B));
+    appendLine(text, "4.Favorite2A  : ", std::to_string(favorite2A));
+    appendLine(text, "5.Favorite2B  : ", std::to_string(favorite2B));
+    appendLine(text, "6.Favorite3A  : ", std::to_string(favorite3A));
+    appendLine(text, "7.Favorite3B  : ", std::to_string(favorite3B));
     return text;
 }
 

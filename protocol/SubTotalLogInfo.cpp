@@ -1,5 +1,7 @@
 #include "SubTotalLogInfo.h"
 
+#include "protocol/DebugText.h"
+
 namespace peliko {
 namespace {
 
@@ -104,11 +106,9 @@ void readCounters(Log& log, ByteView data, const Counter<Log> (&counters)[N]) {
 
 template <typename Log, std::size_t N>
 std::string countersText(const Log& log, const Counter<Log> (&counters)[N]) {
-    std::string text = "\nSub Totals\n" + std::string(35, '-');
+    std::string text = debugHeading("\nSub Totals\n");
     for (const Counter<Log>& counter : counters) {
-        text += "\n";
-        text += counter.label;
-        text += std::to_string(log.*counter.field);
+        appendLine(text, counter.label, std::to_string(log.*counter.field));
     }
     if (log.settingsLog) {
         text += log.settingsLog->toString();
