@@ -42,6 +42,13 @@ public:
     // An entry of plain text, HTML-escaped on its way into the file.
     static void file(std::string_view message, SourceLocation location = SourceLocation::current());
     static void file(const HtmlFragment& message, SourceLocation location = SourceLocation::current());
+    // Makes the HTML only while the file log is on: frame lines are made for every frame.
+    template <typename MakeHtml>
+    static void fileLazily(MakeHtml&& makeHtml, SourceLocation location = SourceLocation::current()) {
+        if (isFileLogEnabled) {
+            file(HtmlFragment{makeHtml()}, location);
+        }
+    }
 
     // This run's file name: the time of its first use as yyyyMMddHHmmssSSS.
     static QString logFile();

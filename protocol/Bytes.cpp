@@ -2,6 +2,8 @@
 
 namespace peliko {
 
+std::uint8_t getUInt8(ByteView bytes, std::size_t index) { return index < bytes.size() ? bytes[index] : 0; }
+
 std::uint16_t getUInt16(ByteView bytes, std::size_t index) {
     if (bytes.size() < 2 || index > bytes.size() - 2) {
         return 0;
@@ -24,6 +26,23 @@ Bytes objects(ByteView bytes, std::size_t from, std::size_t to) {
         return {};
     }
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+}
+
+Bytes bytesFrom(ByteView bytes, std::size_t from) {
+    if (from >= bytes.size()) {
+        return {};
+    }
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
+}
+
+void appendUInt16(Bytes& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void appendUInt32(Bytes& bytes, std::uint32_t value) {
+    appendUInt16(bytes, static_cast<std::uint16_t>(value >> 16));
+    appendUInt16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
 std::string hexBytes(ByteView bytes) {

@@ -35,7 +35,7 @@ Bytes Request::build() {
     if (!frameLength_) {
         return {};
     }
-    Log::file(HtmlFragment{toString()});
+    Log::fileLazily([this] { return toString(); });
     return array_;
 }
 

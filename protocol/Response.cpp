@@ -30,11 +30,11 @@ Response::Response(const std::optional<Bytes>& data) {
         payload_.assign(array_.begin() + payloadIndex, array_.end() - 1);
     }
     if (header_ != kSignature) {
-        Log::file(HtmlFragment{toString()});
+        Log::fileLazily([this] { return toString(); });
         throw invalidResponse();
     }
     sid_ = SID::parse(array_[4], array_[5]);
-    Log::file(HtmlFragment{toString()});
+    Log::fileLazily([this] { return toString(); });
 }
 
 bool Response::isChecksumValid() const {

@@ -34,6 +34,21 @@ TEST(ByteReaders, ObjectsTakeBothEndsAndNothingPastTheEnd) {
     EXPECT_EQ(objects(Bytes{}, 0, 0), Bytes{});
 }
 
+TEST(ByteReaders, SingleBytesAndTailsStopAtTheEnd) {
+    EXPECT_EQ(getUInt8(kEight, 4), 0xFF);
+    EXPECT_EQ(getUInt8(kEight, 8), 0);
+    EXPECT_EQ(bytesFrom(kEight, 6), (Bytes{0x80, 0x00}));
+    EXPECT_EQ(bytesFrom(kEight, 8), Bytes{});
+    EXPECT_EQ(bytesFrom(Bytes{}, 0), Bytes{});
+}
+
+TEST(ByteWriters, AppendBigEndianValues) {
+    Bytes bytes{0xAA};
+    appendUInt16(bytes, 0x0102);
+    appendUInt32(bytes, 0xFFFE8000);
+    EXPECT_EQ(bytes, (Bytes{0xAA, 0x01, 0x02, 0xFF, 0xFE, 0x80, 0x00}));
+}
+
 TEST(ByteReaders, MasksHaveTheLowBitsSet) {
     EXPECT_EQ(lowBitMask(0), 0x00);
     EXPECT_EQ(lowBitMask(1), 0x01);

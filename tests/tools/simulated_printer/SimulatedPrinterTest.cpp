@@ -2,7 +2,7 @@
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
 #include "protocol/Request.h"
 #include "protocol/Response.h"
-#include "tests/platform/BluetoothRecorder.h"
+#include "tests/platform/bluetooth/BluetoothRecorder.h"
 #include "tests/support/VirtualScheduler.h"
 #include "tests/tools/simulated_printer/PrinterClient.h"
 #include "tools/simulated_printer/RadioServer.h"

@@ -1,7 +1,7 @@
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "platform/bluetooth/system/QtBluetoothCentral.h"
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
-#include "tests/platform/BluetoothRecorder.h"
+#include "tests/platform/bluetooth/BluetoothRecorder.h"
 #include "tests/support/EventLoop.h"
 
 #include <QBluetoothAddress>

@@ -1,7 +1,7 @@
 #include "platform/bluetooth/virtualradio/RadioLineBuffer.h"
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
-#include "tests/platform/BluetoothRecorder.h"
-#include "tests/platform/ScriptedRadio.h"
+#include "tests/platform/bluetooth/BluetoothRecorder.h"
+#include "tests/platform/bluetooth/ScriptedRadio.h"
 #include "tests/support/VirtualScheduler.h"
 
 #include <QTemporaryDir>
