@@ -166,12 +166,13 @@ Bytes PrinterModel::supportInformation(ByteView payload) const {
         appendUInt32(reply, settings_.totalEjectedFilm);
         break;
     case 4:
-        // Camera function: no frames, automatic flash, no look-up, nothing to upload.
-        reply.insert(reply.end(), 8, 0);
-        break;
-    case 5:
-        reply.insert(reply.end(), 5, 0);
-        break;
+    case 5: {
+        // A printer is no camera: no frames, automatic flash, no look-up,
+        // nothing to upload, no shots.
+        Bytes camera(selector == 4 ? 9 : 6, 0);
+        camera[0] = selector;
+        return replyFrame(SID::SUPPORT_FUNCTION_INFO, PelikoResult::OK, camera);
+    }
     default:
         return replyFrame(SID::SUPPORT_FUNCTION_INFO, PelikoResult::PARAMETER_ERROR);
     }

@@ -8,11 +8,12 @@ namespace {
 std::string errorText(const BluetoothError& error) { return error ? "error " + *error : "no error"; }
 
 std::string uuidList(const std::vector<BluetoothUuid>& uuids) {
-    std::string text = "[";
+    std::string text;
     for (const BluetoothUuid& uuid : uuids) {
-        text += (text.size() > 1 ? " " : "") + uuid.toShortestString();
+        text += text.empty() ? "" : " ";
+        text += uuid.toShortestString();
     }
-    return text + "]";
+    return "[" + text + "]";
 }
 
 } // namespace
