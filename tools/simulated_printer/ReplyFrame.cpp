@@ -20,14 +20,4 @@ Bytes replyFrame(std::uint8_t mode, std::uint8_t type, PelikoResult result, Byte
     return frame;
 }
 
-void appendUInt16(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
-void appendUInt32(Bytes& bytes, std::uint32_t value) {
-    appendUInt16(bytes, static_cast<std::uint16_t>(value >> 16));
-    appendUInt16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-}
-
 } // namespace peliko::simulator

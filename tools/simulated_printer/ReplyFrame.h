@@ -14,8 +14,4 @@ inline Bytes replyFrame(const SID& sid, PelikoResult result, ByteView payload = 
     return replyFrame(sid.modeMode, sid.typeCode, result, payload);
 }
 
-// Big-endian appenders for reply payloads.
-void appendUInt16(Bytes& bytes, std::uint16_t value);
-void appendUInt32(Bytes& bytes, std::uint32_t value);
-
 } // namespace peliko::simulator

@@ -194,20 +194,10 @@ void SimulatedPrinter::cancelPendingReplies() {
     pendingReplies_.clear();
 }
 
-std::vector<Bytes> SimulatedPrinter::requests() const {
+std::vector<Bytes> SimulatedPrinter::framesOf(TranscriptEntry::Kind kind) const {
     std::vector<Bytes> frames;
     for (const TranscriptEntry& entry : transcript_) {
-        if (entry.kind == TranscriptEntry::Kind::request) {
-            frames.push_back(entry.bytes);
-        }
-    }
-    return frames;
-}
-
-std::vector<Bytes> SimulatedPrinter::replies() const {
-    std::vector<Bytes> frames;
-    for (const TranscriptEntry& entry : transcript_) {
-        if (entry.kind == TranscriptEntry::Kind::reply) {
+        if (entry.kind == kind) {
             frames.push_back(entry.bytes);
         }
     }

@@ -63,8 +63,8 @@ public:
     void setAnswersConnections(bool answers) { answersConnections_ = answers; }
 
     const std::vector<TranscriptEntry>& transcript() const { return transcript_; }
-    std::vector<Bytes> requests() const;
-    std::vector<Bytes> replies() const;
+    std::vector<Bytes> requests() const { return framesOf(TranscriptEntry::Kind::request); }
+    std::vector<Bytes> replies() const { return framesOf(TranscriptEntry::Kind::reply); }
     void setTranscriptListener(std::function<void(const TranscriptEntry&)> listener) {
         transcriptListener_ = std::move(listener);
     }
@@ -80,6 +80,7 @@ public:
                                      const radio::ByteArray& data) override;
 
 private:
+    std::vector<Bytes> framesOf(TranscriptEntry::Kind kind) const;
     void record(TranscriptEntry::Kind kind, const Bytes& bytes);
     void frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame);
     void sendReply(const BluetoothUuid& service, Bytes reply);

@@ -1,5 +1,7 @@
 #include "platform/bluetooth/virtualradio/RadioMessages.h"
 
+#include "tests/support/TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,13 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"written", R"({"op":"written",)" + kAttribute + R"(,"error":null})",
                   WrittenMessage{kNotifyPath, std::nullopt}},
         EventCase{"name", R"({"op":"name",)" + kPeripheral + R"(,"name":"new"})", NameMessage{kPrinter, "new"}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    [](const auto& info) { return test::testName(info.param.name); });
 
 TEST(RadioEventLines, MalformedLinesAreRefusedWithAReason) {
     const std::string bad[] = {

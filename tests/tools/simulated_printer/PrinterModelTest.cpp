@@ -1,9 +1,11 @@
 #include "core/PelikoError.h"
-#include "protocol/Request.h"
 #include "protocol/Response.h"
 #include "tests/support/VirtualScheduler.h"
+#include "tests/tools/simulated_printer/RequestFrames.h"
 #include "tools/simulated_printer/PrinterModel.h"
 #include "tools/simulated_printer/ReplyFrame.h"
+
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +13,9 @@ namespace peliko::simulator {
 namespace {
 
 using namespace std::chrono_literals;
-
-Bytes request(const SID& sid, Bytes payload = {}) {
-    Request frame(sid);
-    frame.data = std::move(payload);
-    return frame.build();
-}
-
-Bytes packet(std::uint32_t sequence, const Bytes& chunk) {
-    Request frame(SID::PRINT_IMAGE_DOWNLOAD);
-    frame.setFrameLength(static_cast<std::uint16_t>(chunk.size() + 11));
-    appendUInt32(frame.data, sequence);
-    frame.data.insert(frame.data.end(), chunk.begin(), chunk.end());
-    return frame.build();
-}
-
-Bytes announce(std::uint32_t size) {
-    Bytes payload{0x02, 0x08, 0x00, 0x00};
-    appendUInt32(payload, size);
-    return request(SID::PRINT_IMAGE_DOWNLOAD_START, payload);
-}
+using test::announce;
+using test::packet;
+using test::request;
 
 // The reply as the application reads it: parsed, validated, and its result.
 PelikoResult resultOf(const Bytes& reply) {
@@ -123,13 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                         20, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         InformationCase{"head light", SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, {}, 21,
                         {0, 1, 0, 0x07, 0xE8, 1, 1, 0, 40, 0, 40, 0, 40}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    [](const auto& info) { return test::testName(info.param.name); });
 
 TEST_F(PrinterModelTest, RefusesWhatItCannotTakeWithTheMatchingResult) {
     Bytes damaged = request(SID::SUPPORT_FUNCTION_AND_VERSION_INFO);

@@ -1,9 +1,8 @@
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
-#include "protocol/Request.h"
 #include "protocol/Response.h"
 #include "tests/support/EventLoop.h"
+#include "tests/tools/simulated_printer/RequestFrames.h"
 #include "tests/tools/simulated_printer/PrinterClient.h"
-#include "tools/simulated_printer/ReplyFrame.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,12 +15,9 @@ namespace peliko {
 namespace {
 
 using namespace std::chrono_literals;
-
-Bytes request(const SID& sid, Bytes payload = {}) {
-    Request frame(sid);
-    frame.data = std::move(payload);
-    return frame.build();
-}
+using test::announce;
+using test::packet;
+using test::request;
 
 PelikoResult resultOf(const std::optional<Bytes>& reply) {
     if (!reply) {
@@ -61,14 +57,10 @@ TEST(SimulatedPrinterProcess, ServesTheApplicationsCentralOverARealSocket) {
     ASSERT_EQ(resultOf(status), PelikoResult::OK);
     EXPECT_EQ(Response(status).payload()[1], 3) << "the film count given on the command line";
 
-    Bytes announce{0x02, 0x00, 0x00, 0x00};
-    simulator::appendUInt32(announce, 5);
-    EXPECT_EQ(resultOf(client.exchange(request(SID::PRINT_IMAGE_DOWNLOAD_START, announce))), PelikoResult::OK);
-    Request packet(SID::PRINT_IMAGE_DOWNLOAD);
-    packet.setFrameLength(171 + 11);
-    packet.data = {0, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xD9, 0x42};
-    packet.data.resize(4 + 171, 0);
-    EXPECT_EQ(resultOf(client.exchange(packet.build())), PelikoResult::OK);
+    EXPECT_EQ(resultOf(client.exchange(announce(5))), PelikoResult::OK);
+    Bytes chunk{0xFF, 0xD8, 0xFF, 0xD9, 0x42};
+    chunk.resize(171, 0);
+    EXPECT_EQ(resultOf(client.exchange(packet(0, chunk))), PelikoResult::OK);
     EXPECT_EQ(resultOf(client.exchange(request(SID::PRINT_IMAGE_DOWNLOAD_END))), PelikoResult::OK);
     EXPECT_EQ(resultOf(client.exchange(request(SID::PRINT_IMAGE))), PelikoResult::OK);
     EXPECT_EQ(resultOf(client.exchange(request(SID::PRINT_IMAGE))), PelikoResult::NOW_PRINTING_ERROR);

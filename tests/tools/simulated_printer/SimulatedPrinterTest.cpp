@@ -1,14 +1,17 @@
 #include "core/PelikoError.h"
+#include "platform/bluetooth/virtualradio/RadioLineBuffer.h"
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
-#include "protocol/Request.h"
 #include "protocol/Response.h"
 #include "tests/platform/bluetooth/BluetoothRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/VirtualScheduler.h"
+#include "tests/tools/simulated_printer/RequestFrames.h"
 #include "tests/tools/simulated_printer/PrinterClient.h"
 #include "tools/simulated_printer/RadioServer.h"
 #include "tools/simulated_printer/ReplyFrame.h"
 #include "tools/simulated_printer/SimulatedPrinter.h"
 
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -18,32 +21,15 @@ namespace peliko::simulator {
 namespace {
 
 using namespace std::chrono_literals;
+using test::announce;
+using test::packet;
+using test::request;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Kind = TranscriptEntry::Kind;
 
 const Bytes kVersions{0x41, 0x62, 0x00, 0x07, 0x00, 0x00, 0x55};
 const Bytes kPrinterStatus{0x41, 0x62, 0x00, 0x08, 0x00, 0x02, 0x02, 0x50};
-
-Bytes request(const SID& sid, Bytes payload = {}) {
-    Request frame(sid);
-    frame.data = std::move(payload);
-    return frame.build();
-}
-
-Bytes packet(std::uint32_t sequence, const Bytes& chunk) {
-    Request frame(SID::PRINT_IMAGE_DOWNLOAD);
-    frame.setFrameLength(static_cast<std::uint16_t>(chunk.size() + 11));
-    appendUInt32(frame.data, sequence);
-    frame.data.insert(frame.data.end(), chunk.begin(), chunk.end());
-    return frame.build();
-}
-
-Bytes announce(std::uint32_t size) {
-    Bytes payload{0x02, 0x00, 0x00, 0x00};
-    appendUInt32(payload, size);
-    return request(SID::PRINT_IMAGE_DOWNLOAD_START, payload);
-}
 
 
 std::optional<PelikoError> validationError(const Bytes& reply) {
@@ -286,6 +272,31 @@ TEST_F(SimulatedPrinterTest, IsHeardEverySecondWhileAScanLastsAndOnlyByOneCentra
     other.connect(recorder.lastPeripheral());
     scheduler_.runDue();
     EXPECT_THAT(recorder.take(), ElementsAre("failed to connect, error the peripheral is connected to another central"));
+}
+
+TEST_F(SimulatedPrinterTest, TheRadioDropsMalformedLinesAndClosesAConnectionOnAnOverLongOne) {
+    start();
+    QLocalSocket application;
+    application.connectToServer(path_);
+    scheduler_.runDue();
+    EXPECT_EQ(application.readLine().toStdString(), "{\"op\":\"state\",\"state\":\"poweredOn\"}\n");
+    application.write("not a message\n{\"op\":\"scan\",\"services\":null,\"since\":3}\n");
+    application.flush();
+    scheduler_.runDue();
+    EXPECT_TRUE(application.readLine().startsWith("{\"op\":\"advertisement\",\"peripheral\":\"6A1B0C2D"));
+    application.write(QByteArray(radio::RadioLineBuffer::kMaximumLineLength + 1, 'x'));
+    application.flush();
+    scheduler_.runDue();
+    EXPECT_TRUE(test::waitUntil([&] { return application.state() == QLocalSocket::UnconnectedState; }));
+}
+
+TEST_F(SimulatedPrinterTest, AnApplicationThatGoesAwayLeavesThePrinterFree) {
+    open();
+    client_.reset();
+    central_.reset();
+    scheduler_.runDue();
+    EXPECT_FALSE(server_->isConnected(*printer_));
+    EXPECT_EQ(server_->applicationCount(), 0u);
 }
 
 } // namespace
