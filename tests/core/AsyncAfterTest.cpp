@@ -2,7 +2,7 @@
 #include "tests/support/VirtualScheduler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -49,11 +49,7 @@ TEST(AsyncAfter, AZeroDelayRunsOnALaterTurnOfTheMainEventLoop) {
         ranOn = QThread::currentThread();
     });
     order.push_back("caller");
-    QElapsedTimer waited;
-    waited.start();
-    while (order.size() < 2 && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
     EXPECT_THAT(order, ElementsAre("caller", "delayed"));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }

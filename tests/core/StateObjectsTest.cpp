@@ -9,12 +9,10 @@
 #include "core/Model/PrinterInfo.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "core/Strings.h"
+#include "tests/core/TemporaryConfig.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,19 +22,13 @@
 namespace peliko {
 namespace {
 
-// A configuration read from a folder of the test's own.
 class StateObjectsTest : public testing::Test {
 protected:
     std::unique_ptr<CONFIG> config(const PropertyListDictionary& stored = PropertyListDictionary()) {
-        const QString path = folder_.path() + QStringLiteral("/ConfigDatas.plist");
-        ConfigFile file(path);
-        if (!stored.isEmpty()) {
-            file.write(stored);
-        }
-        return std::make_unique<CONFIG>(std::make_unique<ConfigFile>(path));
+        return configs_.read(stored);
     }
 
-    QTemporaryDir folder_;
+    test::TemporaryConfig configs_;
 };
 
 // A value of the property's type other than `current`; none when the type has only one.
