@@ -31,7 +31,10 @@ QByteArray PropertyListDictionary::toXml() const {
     plist_to_xml(root_.get(), &xml, &length);
     QByteArray bytes(xml, static_cast<qsizetype>(length));
     plist_to_xml_free(xml);
-    return bytes;
+    // libplist writes a carriage return of a text as it is, and every XML
+    // reader turns that into a line feed; as a character reference it stays.
+    // Nothing else of the document holds one.
+    return bytes.replace('\r', "&#13;");
 }
 
 bool PropertyListDictionary::isEmpty() const { return plist_dict_get_size(root_.get()) == 0; }

@@ -57,7 +57,7 @@ QList<QStringList> describeWithPython(const QStringList& paths) {
                               "def t(v):\n"
                               "    if isinstance(v, bool): return 'bool:' + str(v)\n"
                               "    if isinstance(v, int): return 'int:' + str(v)\n"
-                              "    if isinstance(v, str): return 'str:' + v\n"
+                              "    if isinstance(v, str): return 'str:' + v.replace('\\r', '\\\\r').replace('\\n', '\\\\n')\n"
                               "    return type(v).__name__ + ':' + repr(v)\n"
                               "for path in sys.argv[1:]:\n"
                               "    d = plistlib.load(open(path, 'rb'))\n"
@@ -285,7 +285,7 @@ TEST_P(ConfigWriters, FirstSaveCreatesAnOwnerOnlyFolderAndAFileWithOnlyTheWritte
 TEST_P(ConfigWriters, KeepEveryOtherKeyOfAnyTypeAndDropKeyToRemove) {
     const QString original = QStringLiteral(
         R"py({"KeyToRemove": "gone", "cyanValue": "5", "imageQuality": 5, "region": -1, "note": "Grüße <&> \"✓\"",
-            "empty": "", "count": -7, "big": 2**64 - 1, "ratio": 0.1, "tiny": 1e-300, "flag": False,
+            "empty": "", "lines": "one\r\ntwo\rthree\n", "count": -7, "big": 2**64 - 1, "ratio": 0.1, "tiny": 1e-300, "flag": False,
             "blob": b"\x00\xff", "when": datetime.datetime(2024, 2, 29, 23, 59, 58),
             "list": [1, "two", [3.5], {"k": True}], "nested": {"a": {"b": []}}, "emptyDict": {}})py");
     givenFiles({{sibling("original.plist"), original, false},
