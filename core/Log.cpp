@@ -1,12 +1,13 @@
 #include "Log.h"
 
+#include "DecimalInteger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -46,25 +47,8 @@ std::string htmlEscaped(std::string_view text) {
     return escaped;
 }
 
-// A name counts as its decimal value when it is an optional sign and digits
-// within range, and as 0 otherwise.
-std::int64_t numericName(const QString& name) {
-    std::string text = name.toStdString();
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && digits.front() == '-') {
-            return 0;
-        }
-    }
-    if (digits.empty()) {
-        return 0;
-    }
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    const bool whole = error == std::errc{} && end == digits.data() + digits.size();
-    return whole ? value : 0;
-}
+// A name counts as its decimal value when it is one, and as 0 otherwise.
+std::int64_t numericName(const QString& name) { return decimalInteger(name.toStdString()).value_or(0); }
 
 std::optional<std::vector<QString>> listFolder(const QString& folder) {
     const QDir directory(folder);

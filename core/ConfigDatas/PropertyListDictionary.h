@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace peliko {
+
+// A property-list dictionary with every key and value it was read with, of
+// any type, so that writing it back keeps what this program does not read.
+class PropertyListDictionary {
+public:
+    PropertyListDictionary();
+
+    // The dictionary in an XML or binary property list; nothing when the
+    // bytes hold no property list or one that is not a dictionary.
+    static std::optional<PropertyListDictionary> parse(const QByteArray& bytes);
+    // An XML property list.
+    QByteArray toXml() const;
+
+    bool isEmpty() const;
+
+    // A value only when the key is there with a value of that type; an
+    // integer beyond the signed 64-bit range counts as no integer.
+    std::optional<std::int64_t> integer(const char* key) const;
+    std::optional<QString> text(const char* key) const;
+    std::optional<bool> boolean(const char* key) const;
+
+    void setInteger(const char* key, std::int64_t value);
+    void setText(const char* key, const QString& value);
+    void setBoolean(const char* key, bool value);
+    void remove(const char* key);
+
+private:
+    struct Free {
+        void operator()(void* node) const;
+    };
+    using Node = std::unique_ptr<void, Free>;
+
+    explicit PropertyListDictionary(Node root);
+
+    void* item(const char* key, int type) const;
+
+    Node root_;
+};
+
+} // namespace peliko

@@ -1,0 +1,49 @@
+#include "LanguageManager.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace peliko {
+namespace {
+
+QString tablePath(const QString& language) { return QStringLiteral(":/localization/%1.json").arg(language); }
+
+// The first of the user's languages with a table, trying "pt_BR" before "pt".
+QString chooseTable() {
+    for (QString language : QLocale().uiLanguages()) {
+        language.replace(QLatin1Char('-'), QLatin1Char('_'));
+        while (!language.isEmpty()) {
+            if (QFile::exists(tablePath(language))) {
+                return tablePath(language);
+            }
+            language.truncate(std::max<qsizetype>(language.lastIndexOf(QLatin1Char('_')), 0));
+        }
+    }
+    return tablePath(QStringLiteral("en"));
+}
+
+} // namespace
+
+LanguageManager& LanguageManager::shared() {
+    static LanguageManager instance;
+    return instance;
+}
+
+LanguageManager::LanguageManager() {
+    QFile file(chooseTable());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QJsonObject entries = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        table_.insert(entry.key(), entry.value().toString(entry.key()));
+    }
+}
+
+QString LanguageManager::localizedString(const QString& key) const { return table_.value(key, key); }
+
+} // namespace peliko
