@@ -58,7 +58,12 @@ SimulatedPrinter::SimulatedPrinter(PrinterRadioSettings radio, PrinterSettings p
 SimulatedPrinter::~SimulatedPrinter() { cancelPendingReplies(); }
 
 radio::AdvertisementMessage SimulatedPrinter::advertisement() const {
-    radio::AdvertisementMessage message{radio_.identifier, radio_.name, radio_.name, true, {}, radio_.rssi};
+    radio::AdvertisementMessage message{radio_.identifier,
+                                        radio_.name,
+                                        radio_.advertisesName ? std::optional(radio_.name) : std::nullopt,
+                                        radio_.connectable,
+                                        {},
+                                        radio_.rssi};
     for (const PrintService& service : kPrintServices) {
         if (offers(radio_.generation, service)) {
             message.services.push_back(service.service);

@@ -22,6 +22,10 @@ struct PrinterRadioSettings {
     BluetoothUuid identifier = *BluetoothUuid::parse("6A1B0C2D-3E4F-4A5B-8C6D-7E8F90A1B2C3");
     std::string name = "PELIKO-P-A3-0001";
     ServiceGeneration generation = ServiceGeneration::second;
+    // Whether the advertisement carries the name as its local name too.
+    bool advertisesName = true;
+    // The advertisement's is-connectable flag; absent when empty.
+    std::optional<bool> connectable = true;
     std::uint16_t mtu = 185;
     int rssi = -52;
     // The property bits of the notify characteristics (notify by default).
@@ -49,7 +53,8 @@ public:
     SimulatedPrinter& operator=(const SimulatedPrinter&) = delete;
 
     PrinterModel& model() { return model_; }
-    const PrinterRadioSettings& radioSettings() const { return radio_; }
+    // Changes show in the next advertisement and the next connection.
+    PrinterRadioSettings& radioSettings() { return radio_; }
 
     // Faults of the link. Counts start when the fault is set.
     // Answers `frames` more frames, then none (until speakAgain()).
