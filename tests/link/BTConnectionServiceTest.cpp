@@ -1,6 +1,10 @@
+#include "core/Log.h"
 #include "link/Service/GattIdentifiers.h"
 #include "tests/link/CentralFixture.h"
 #include "tests/support/TestNames.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -352,6 +356,34 @@ TEST_F(BTConnectionServiceTest, ThePeripheralsOwnMembersComeFromTheCentral) {
     EXPECT_EQ(central_->infoOf(*printer), central_->info);
     EXPECT_EQ(central_->printerInfoOf(*printer), central_->printerInfo);
     EXPECT_EQ(central_->deviceName(*printer), "PELIKO-P-A3-0001");
+}
+
+TEST_F(BTConnectionServiceTest, WritesItsCommunicationLogWithTheRadiosTextsEscaped) {
+    QTemporaryDir documents;
+    Log::setEnvironment({[] { return QDateTime(QDate(2026, 12, 15), QTime(13, 5, 9)); },
+                         [&documents] { return documents.path(); }});
+    Log::isFileLogEnabled = true;
+    addPrinter().radioSettings().name = "PELIKO-P-A3-<i>";
+    start();
+    const auto printer = scan().front();
+    testing::internal::CaptureStdout();
+    connect(printer);
+    testing::internal::GetCapturedStdout();
+    Log::isFileLogEnabled = false;
+
+    QFile file(Log::logFolder() + QLatin1Char('/') + Log::logFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string log = file.readAll().toStdString();
+    const std::string id = printer->identifier().toString();
+    for (const std::string& line : std::vector<std::string>{
+             "BC: startRunning", "BC: addDevice device:&lt;BluetoothPeripheral identifier = " + id,
+          "name = PELIKO-P-A3-&lt;i&gt;, state = disconnected&gt;, advertisementData:{LocalName = PELIKO-P-A3-&lt;i&gt;;",
+          "BC: connectDevice device:" + id + ", isManual:true", "BC: startTimer device:" + id + " isManual:true",
+          "BC: centralManager didConnect peripheral:" + id, "BC: stopScanning", "MTU size = 182",
+          "BC: peripheral peripheral:" + id + " didUpdateNotificationStateFor characteristic isNotifying:true"}) {
+        EXPECT_THAT(log, HasSubstr(line));
+    }
+    EXPECT_THAT(log, Not(HasSubstr("<i>")));
 }
 
 } // namespace
