@@ -73,13 +73,19 @@ std::string RecordingPrinterService::nameOf(const PeripheralPtr& device) const {
 std::string RecordingPrinterService::devicesInOrder() const {
     std::string text;
     for (const PeripheralPtr& device : central_->devices) {
-        text += " " + nameOf(device);
+        text += ' ';
+        text += nameOf(device);
     }
     return text;
 }
 
 void RecordingPrinterService::didStart(bool started, const std::optional<PelikoError>& error) {
-    record(std::string("didStart ") + (started ? "true" : "false") + (error ? " " + errorText(*error) : ""));
+    std::string line = started ? "didStart true" : "didStart false";
+    if (error) {
+        line += ' ';
+        line += errorText(*error);
+    }
+    record(line);
 }
 
 void RecordingPrinterService::didFound(const PeripheralPtr& device) {
