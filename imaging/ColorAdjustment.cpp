@@ -3,6 +3,7 @@
 #include "RowParallel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace peliko {
@@ -27,6 +28,20 @@ double clampToUnit(double value) {
     return value < 0.0 ? 0.0 : value;
 }
 
+// fmod(x, 2) for x from 0 to 6, the range of six times the hue, without the
+// library call: x / 2 is exact, its integer part k is 0 to 3, and x - 2k is
+// exact (Sterbenz), so the result is fmod's to the bit.
+double remainderOfTwo(double x) { return x - 2.0 * static_cast<double>(static_cast<int>(x * 0.5)); }
+
+// byte / 255 in single precision, for every byte.
+const std::array<float, 256> kUnitLevels = [] {
+    std::array<float, 256> levels{};
+    for (int byte = 0; byte < 256; ++byte) {
+        levels[static_cast<std::size_t>(byte)] = static_cast<float>(byte) / 255.0f;
+    }
+    return levels;
+}();
+
 } // namespace
 
 PixelAdjuster::PixelAdjuster(const ColorAdjustment& adjustment)
@@ -41,9 +56,9 @@ PixelAdjuster::PixelAdjuster(const ColorAdjustment& adjustment)
       downYB_(static_cast<float>(adjustment.yb * kLowerFactor)) {}
 
 void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
-    const float r = static_cast<float>(pixel[0]) / 255.0f;
-    const float g = static_cast<float>(pixel[1]) / 255.0f;
-    const float b = static_cast<float>(pixel[2]) / 255.0f;
+    const float r = kUnitLevels[pixel[0]];
+    const float g = kUnitLevels[pixel[1]];
+    const float b = kUnitLevels[pixel[2]];
     const float maxValue = std::max(std::max(r, g), b);
     const float minValue = std::min(std::min(r, g), b);
     const float delta = maxValue - minValue;
@@ -74,7 +89,7 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
     saturation = !(saturation < 1.0) ? 1.0 : std::max(saturation, 0.0);
 
     const double chroma = chromaRange * saturation;
-    const double second = chroma * (1.0 - std::fabs(std::fmod(6.0 * hue, 2.0) - 1.0));
+    const double second = chroma * (1.0 - std::fabs(remainderOfTwo(6.0 * hue) - 1.0));
     const double offset = lightness - chroma * 0.5;
 
     double red = 0.0;

@@ -18,9 +18,7 @@ Image::Image(const QImage& image)
 
 std::optional<Image> Image::decode(const QByteArray& bytes) {
     if (isJpeg(bytes)) {
-        if (auto image = JpegCodec::decode(bytes)) {
-            return image;
-        }
+        return JpegCodec::decode(bytes);
     }
     const QImage image = QImage::fromData(bytes);
     if (image.isNull()) {

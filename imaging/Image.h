@@ -18,8 +18,8 @@ public:
     // Brings any QImage into the pipeline's layout.
     explicit Image(const QImage& image);
 
-    // Decodes encoded bytes: JPEG with libjpeg-turbo, other formats with Qt.
-    // Nothing when the bytes hold no image.
+    // Decodes encoded bytes: JPEG with libjpeg-turbo (within the raster
+    // bounds), other formats with Qt. Nothing when the bytes hold no image.
     static std::optional<Image> decode(const QByteArray& bytes);
 
     bool isNull() const { return image_.isNull(); }

@@ -50,8 +50,16 @@ public:
     // byte stays. Throws RequestError "Invalid image" for an empty image.
     Image processLut(const Image& image) const;
 
+    // Maps rows [firstRow, endRow) of a 4-byte-per-pixel buffer in place, on
+    // the calling thread.
+    void mapRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const;
+
 private:
-    std::unique_ptr<std::uint32_t[]> table_;
+    struct TableUnmapper {
+        void operator()(std::uint32_t* table) const;
+    };
+
+    std::unique_ptr<std::uint32_t[], TableUnmapper> table_;
     std::int64_t loadedEntryCount_ = 0;
 };
 

@@ -11,7 +11,7 @@
 namespace peliko {
 namespace {
 
-constexpr int kRowsPerBand = 16;
+constexpr int kRowsPerBand = 4;
 
 struct Bands {
     Bands(int rowCount, const std::function<void(int, int)>& work)
