@@ -115,8 +115,8 @@ void RotateAndCrop(benchmark::State& state) {
     const bool plain = state.range(0) == 0;
     for (auto _ : state) {
         if (plain) {
-            const auto png = OpenCVWrapper::rotateAndCropImageData(correctedJpeg(), kBicubic, kPrintAngle,
-                                                                   kFilmWidth, kFilmHeight);
+            const auto png =
+                OpenCVWrapper::rotateAndCropImageData(correctedJpeg(), kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
             benchmark::DoNotOptimize(Image::decode(*png));
         } else {
             benchmark::DoNotOptimize(
@@ -199,7 +199,13 @@ void RichPreparationInFreshProcess(benchmark::State& state) {
         state.counters["peak_MiB"] = figures[1].toDouble();
     }
 }
-BENCHMARK(RichPreparationInFreshProcess)->ArgName("fast")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RichPreparationInFreshProcess)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The child's side: prepares one print from cold and prints the time it took
 // in milliseconds and its peak resident size in MiB.

@@ -1,5 +1,6 @@
 #include "ColorAdjustment.h"
 
+#include "FloatLanes.h"
 #include "RowParallel.h"
 
 #include <algorithm>
@@ -26,6 +27,16 @@ double clampToUnit(double value) {
         return 1.0;
     }
     return value < 0.0 ? 0.0 : value;
+}
+
+lanes::Floats clampToByteRange(lanes::Floats values) {
+    using namespace lanes;
+    return select(values < splat(255.0f), select(values < splat(0.0f), splat(0.0f), values), splat(255.0f));
+}
+
+lanes::Doubles clampToUnit(lanes::Doubles values) {
+    using namespace lanes;
+    return select(values < splat(1.0), select(values < splat(0.0), splat(0.0), values), splat(1.0));
 }
 
 // fmod(x, 2) for x from 0 to 6, the range of six times the hue, without the
@@ -134,8 +145,99 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
     pixel[2] = tone(blueLevel);
 }
 
-void PixelAdjuster::adjustRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow,
-                               int endRow) const {
+[[gnu::always_inline]] inline void PixelAdjuster::adjustFourPixels(std::uint8_t* pixels) const {
+    using namespace lanes;
+    const Floats r{kUnitLevels[pixels[0]], kUnitLevels[pixels[4]], kUnitLevels[pixels[8]], kUnitLevels[pixels[12]]};
+    const Floats g{kUnitLevels[pixels[1]], kUnitLevels[pixels[5]], kUnitLevels[pixels[9]], kUnitLevels[pixels[13]]};
+    const Floats b{kUnitLevels[pixels[2]], kUnitLevels[pixels[6]], kUnitLevels[pixels[10]], kUnitLevels[pixels[14]]};
+    const Floats maxValue = max(max(r, g), b);
+    const Floats minValue = min(min(r, g), b);
+    const Floats delta = maxValue - minValue;
+
+    // Every lane computes all three sector formulas and keeps its own; lanes
+    // without chroma divide 0 by 0 and are then given hue 0.
+    const Floats redSector = (g - b) / delta;
+    const Floats sector = select(maxValue == r, select(g < b, redSector + splat(6.0f), redSector),
+                                 select(maxValue == g, (b - r) / delta + splat(2.0f), (r - g) / delta + splat(4.0f)));
+    const Doubles hue = select(widen(maxValue != minValue), toDoubles(sector) / splat(6.0), splat(0.0));
+
+    const Floats lightnessSingle = (maxValue + minValue) * splat(0.5f);
+    const Doubles lightness = toDoubles(lightnessSingle);
+    const Doubles chromaRange = splat(1.0) - abs(splat(2.0) * lightness - splat(1.0));
+    const Doubles saturation0 =
+        select(widen(lightnessSingle < splat(1.0f)), toDoubles(delta) / chromaRange, splat(0.0));
+    Doubles saturation = saturation0 + splat(static_cast<double>(saturation_));
+    saturation = select(saturation < splat(1.0), select(saturation < splat(0.0), splat(0.0), saturation), splat(1.0));
+
+    const Doubles chroma = chromaRange * saturation;
+    const Doubles sixHue = splat(6.0) * hue;
+    // remainderOfTwo, lane by lane.
+    const Doubles remainder = sixHue - splat(2.0) * toDoubles(toInts(sixHue * splat(0.5)));
+    const Doubles second = chroma * (splat(1.0) - abs(remainder - splat(1.0)));
+    const Doubles offset = lightness - chroma * splat(0.5);
+
+    const Longs below1 = hue < splat(1.0 / 6.0);
+    const Longs below2 = hue < splat(1.0 / 3.0);
+    const Longs below3 = hue < splat(0.5);
+    const Longs below4 = hue < splat(2.0 / 3.0);
+    const Longs below5 = hue < splat(5.0 / 6.0);
+    const Doubles zero = splat(0.0);
+    const Doubles red =
+        select(below1, chroma, select(below2, second, select(below4, zero, select(below5, second, chroma))));
+    const Doubles green = select(below1, second, select(below3, chroma, select(below4, second, zero)));
+    const Doubles blue = select(below2, zero, select(below3, second, select(below5, chroma, second)));
+    const Floats m = toFloats(offset);
+
+    const Floats scale = splat(255.0f);
+    Floats redLevel = clampToByteRange((toFloats(red) + m) * scale + splat(upCR_));
+    Floats greenLevel = clampToByteRange((toFloats(green) + m) * scale + splat(downCR_));
+    Floats blueLevel = clampToByteRange((toFloats(blue) + m) * scale + splat(downCR_));
+
+    greenLevel = clampToByteRange(greenLevel + splat(upMG_));
+    redLevel = clampToByteRange(redLevel + splat(downMG_));
+    blueLevel = clampToByteRange(blueLevel + splat(downMG_));
+
+    blueLevel = clampToByteRange(blueLevel + splat(upYB_));
+    redLevel = clampToByteRange(redLevel + splat(downYB_));
+    greenLevel = clampToByteRange(greenLevel + splat(downYB_));
+
+    const Doubles contrastFactor = splat(static_cast<double>(contrastFactor_));
+    const Doubles brightness = splat(static_cast<double>(brightness_));
+    const auto tone = [&](Floats level) {
+        const Doubles contrasted =
+            clampToUnit((toDoubles(level) / splat(255.0) - splat(0.5)) * contrastFactor + splat(0.5));
+        return toInts(clampToUnit(contrasted + brightness) * splat(255.0));
+    };
+    const Ints redBytes = tone(redLevel);
+    const Ints greenBytes = tone(greenLevel);
+    const Ints blueBytes = tone(blueLevel);
+    for (int lane = 0; lane < 4; ++lane) {
+        pixels[lane * 4] = static_cast<std::uint8_t>(redBytes[lane]);
+        pixels[lane * 4 + 1] = static_cast<std::uint8_t>(greenBytes[lane]);
+        pixels[lane * 4 + 2] = static_cast<std::uint8_t>(blueBytes[lane]);
+    }
+}
+
+// Built twice, for the baseline processor and for AVX2, whose registers hold
+// four doubles; the loader picks the one the processor runs. Both perform
+// the same IEEE operations, so the bytes do not depend on the choice.
+__attribute__((target_clones("avx2", "default"))) void PixelAdjuster::adjustRowsInLanes(std::uint8_t* pixels, int width,
+                                                                                        qsizetype bytesPerRow,
+                                                                                        int firstRow,
+                                                                                        int endRow) const {
+    for (int row = firstRow; row < endRow; ++row) {
+        std::uint8_t* pixel = pixels + row * bytesPerRow;
+        int column = 0;
+        for (; column + 4 <= width; column += 4, pixel += 16) {
+            adjustFourPixels(pixel);
+        }
+        for (; column < width; ++column, pixel += 4) {
+            adjustPixel(pixel);
+        }
+    }
+}
+
+void PixelAdjuster::adjustRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const {
     for (int row = firstRow; row < endRow; ++row) {
         std::uint8_t* pixel = pixels + row * bytesPerRow;
         for (int column = 0; column < width; ++column, pixel += 4) {
@@ -148,7 +250,7 @@ void adjustPixels(std::uint8_t* pixels, int width, int height, qsizetype bytesPe
                   const ColorAdjustment& adjustment) {
     const PixelAdjuster adjuster(adjustment);
     forEachRowBand(height, [&](int firstRow, int endRow) {
-        adjuster.adjustRows(pixels, width, bytesPerRow, firstRow, endRow);
+        adjuster.adjustRowsInLanes(pixels, width, bytesPerRow, firstRow, endRow);
     });
 }
 

@@ -28,10 +28,16 @@ public:
     // Corrects the first three bytes of a 4-byte pixel; the fourth stays.
     void adjustPixel(std::uint8_t* pixel) const;
 
-    // Corrects rows [firstRow, endRow) of a 4-byte-per-pixel buffer.
+    // Corrects rows [firstRow, endRow) of a 4-byte-per-pixel buffer, pixel by
+    // pixel: the reference form.
     void adjustRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const;
 
+    // The same bytes as adjustRows, four pixels at a time.
+    void adjustRowsInLanes(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const;
+
 private:
+    void adjustFourPixels(std::uint8_t* pixels) const;
+
     float saturation_;
     float contrastFactor_;
     float brightness_;
@@ -40,8 +46,9 @@ private:
     float upYB_, downYB_;
 };
 
-// Corrects a whole 4-byte-per-pixel buffer, spreading its rows over the
-// worker threads; the bytes are those of PixelAdjuster::adjustPixel.
+// Corrects a whole 4-byte-per-pixel buffer four pixels at a time, spreading
+// its rows over the worker threads; the bytes are those of
+// PixelAdjuster::adjustPixel.
 void adjustPixels(std::uint8_t* pixels, int width, int height, qsizetype bytesPerRow,
                   const ColorAdjustment& adjustment);
 

@@ -8,9 +8,7 @@
 namespace peliko {
 namespace {
 
-bool isPixelCount(double value) {
-    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<int>::max();
-}
+bool isPixelCount(double value) { return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<int>::max(); }
 
 } // namespace
 

@@ -10,8 +10,7 @@ std::optional<QByteArray> ImageProcessing::adjustImage(const QByteArray& imageDa
     return adjustImage(imageData, ColorAdjustment{cr, mg, yb, saturation, contrast, brightness});
 }
 
-std::optional<QByteArray> ImageProcessing::adjustImage(const QByteArray& imageData,
-                                                       const ColorAdjustment& adjustment) {
+std::optional<QByteArray> ImageProcessing::adjustImage(const QByteArray& imageData, const ColorAdjustment& adjustment) {
     auto image = Image::decode(imageData);
     if (!image) {
         return std::nullopt;

@@ -4,8 +4,7 @@
 
 namespace peliko {
 
-ImageProcessingViewModel::ImageProcessingViewModel(QObject* parent)
-    : ImageProcessingViewModel(PassStarter{}, parent) {}
+ImageProcessingViewModel::ImageProcessingViewModel(QObject* parent) : ImageProcessingViewModel(PassStarter{}, parent) {}
 
 ImageProcessingViewModel::ImageProcessingViewModel(PassStarter startPass, QObject* parent)
     : QObject(parent), startPass_(std::move(startPass)) {
@@ -16,8 +15,8 @@ ImageProcessingViewModel::ImageProcessingViewModel(PassStarter startPass, QObjec
 
 ImageProcessingViewModel::~ImageProcessingViewModel() { pool_.waitForDone(); }
 
-void ImageProcessingViewModel::updateFinalImageData(const ColorAdjustment& colorValues,
-                                                    FinalImageStore& imageSettings, const QByteArray& imageData) {
+void ImageProcessingViewModel::updateFinalImageData(const ColorAdjustment& colorValues, FinalImageStore& imageSettings,
+                                                    const QByteArray& imageData) {
     const std::uint64_t pass = ++lastNumber_;
     startPass_([this, pass, colorValues, &imageSettings, imageData] {
         auto result = ImageProcessing::adjustImage(imageData, colorValues);

@@ -36,9 +36,9 @@ std::optional<QByteArray> encode(const Image& image, int quality) {
     }
     unsigned char* output = nullptr;
     unsigned long size = 0;
-    const int status = tjCompress2(handle.get(), image.constBits(), image.width(),
-                                   static_cast<int>(image.bytesPerRow()), image.height(), TJPF_RGBX, &output,
-                                   &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+    const int status =
+        tjCompress2(handle.get(), image.constBits(), image.width(), static_cast<int>(image.bytesPerRow()),
+                    image.height(), TJPF_RGBX, &output, &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
     const std::unique_ptr<unsigned char, BufferFreer> owned(output);
     if (status != 0) {
         return std::nullopt;

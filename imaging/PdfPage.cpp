@@ -61,8 +61,7 @@ std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, i
     if (pdfData.size() <= kMaximumJobFileSize) {
         document = Poppler::Document::loadFromData(pdfData);
     }
-    const std::unique_ptr<Poppler::Page> page =
-        document && document->numPages() > 0 ? document->page(0) : nullptr;
+    const std::unique_ptr<Poppler::Page> page = document && document->numPages() > 0 ? document->page(0) : nullptr;
     std::optional<double> pageWidth;
     std::optional<double> pageHeight;
     if (page) {

@@ -99,8 +99,8 @@ int Peliko3DLut::loadLutFile(const QString& filePath) {
         const std::int64_t end = std::min(index + records, kEntryCount);
         const std::uint8_t* record = chunk.data();
         for (; index < end; ++index, record += kRecordSize) {
-            table_[index] = static_cast<std::uint32_t>(record[1]) << 16 | static_cast<std::uint32_t>(record[2]) << 8 |
-                            record[3];
+            table_[index] =
+                static_cast<std::uint32_t>(record[1]) << 16 | static_cast<std::uint32_t>(record[2]) << 8 | record[3];
         }
     }
     loadedEntryCount_ = index;

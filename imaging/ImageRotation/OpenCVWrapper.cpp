@@ -27,15 +27,15 @@ std::optional<cv::Mat> rotateAndCrop(const QByteArray& imageData, int interpolat
             qWarning("Failed to decode image data");
             return std::nullopt;
         }
-        const double scale = std::max(static_cast<double>(targetWidth) / image.cols,
-                                      static_cast<double>(targetHeight) / image.rows);
+        const double scale =
+            std::max(static_cast<double>(targetWidth) / image.cols, static_cast<double>(targetHeight) / image.rows);
         if (!fitsRasterBounds(std::llround(image.cols * scale), std::llround(image.rows * scale))) {
             qWarning("Image too large to fit to the film: %d x %d scaled by %g", image.cols, image.rows, scale);
             return std::nullopt;
         }
         cv::resize(image, image, cv::Size(), scale, scale, interpolation);
-        cv::Mat region = image(cv::Rect((image.cols - targetWidth) / 2, (image.rows - targetHeight) / 2,
-                                        targetWidth, targetHeight));
+        cv::Mat region =
+            image(cv::Rect((image.cols - targetWidth) / 2, (image.rows - targetHeight) / 2, targetWidth, targetHeight));
         const cv::Point2f centre(static_cast<float>(targetWidth) * 0.5f, static_cast<float>(targetHeight) * 0.5f);
         const cv::Mat rotation = cv::getRotationMatrix2D(centre, -angle, 1.0);
         cv::warpAffine(region, region, rotation, region.size(), interpolation, cv::BORDER_CONSTANT);
@@ -48,9 +48,9 @@ std::optional<cv::Mat> rotateAndCrop(const QByteArray& imageData, int interpolat
 
 } // namespace
 
-std::optional<QByteArray> OpenCVWrapper::rotateAndCropImageData(const QByteArray& imageData,
-                                                                std::int32_t interpolation, double angle,
-                                                                std::int32_t targetWidth, std::int32_t targetHeight) {
+std::optional<QByteArray> OpenCVWrapper::rotateAndCropImageData(const QByteArray& imageData, std::int32_t interpolation,
+                                                                double angle, std::int32_t targetWidth,
+                                                                std::int32_t targetHeight) {
     const auto region = rotateAndCrop(imageData, interpolation, angle, targetWidth, targetHeight);
     if (!region) {
         return std::nullopt;

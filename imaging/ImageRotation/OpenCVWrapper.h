@@ -26,8 +26,7 @@ public:
 
     // The same pixels handed on as an image, without the PNG round trip.
     static std::optional<Image> rotateAndCropImage(const QByteArray& imageData, std::int32_t interpolation,
-                                                   double angle, std::int32_t targetWidth,
-                                                   std::int32_t targetHeight);
+                                                   double angle, std::int32_t targetWidth, std::int32_t targetHeight);
 };
 
 } // namespace peliko

@@ -107,10 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
     Scenarios, PassOrderTest,
     testing::Values(
         OrderCase{"InOrder", {{Step::Queue}, {Step::Queue}, {Step::Finish, 1}, {Step::Finish, 2}}, {1, 2}},
-        OrderCase{"OlderFinishingLastIsDropped", {{Step::Queue}, {Step::Queue}, {Step::Finish, 2}, {Step::Finish, 1}}, {2}},
-        OrderCase{"ThreePassesMixed",
-                  {{Step::Queue}, {Step::Queue}, {Step::Queue}, {Step::Finish, 2}, {Step::Finish, 3}, {Step::Finish, 1}},
-                  {2, 3}},
+        OrderCase{
+            "OlderFinishingLastIsDropped", {{Step::Queue}, {Step::Queue}, {Step::Finish, 2}, {Step::Finish, 1}}, {2}},
+        OrderCase{
+            "ThreePassesMixed",
+            {{Step::Queue}, {Step::Queue}, {Step::Queue}, {Step::Finish, 2}, {Step::Finish, 3}, {Step::Finish, 1}},
+            {2, 3}},
         OrderCase{"DirectWriteOutdatesQueuedPass", {{Step::Queue}, {Step::WriteDirectly}, {Step::Finish, 1}}, {0}},
         OrderCase{"PassAfterDirectWriteIsStored",
                   {{Step::Queue}, {Step::WriteDirectly}, {Step::Queue}, {Step::Finish, 2}, {Step::Finish, 1}},

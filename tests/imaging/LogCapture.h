@@ -15,8 +15,8 @@ namespace peliko {
 class LogCapture {
 public:
     LogCapture() {
-        Log::setEnvironment({[] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); },
-                             [this] { return documents_.path(); }});
+        Log::setEnvironment(
+            {[] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); }, [this] { return documents_.path(); }});
         Log::isFileLogEnabled = true;
     }
     ~LogCapture() { Log::isFileLogEnabled = false; }

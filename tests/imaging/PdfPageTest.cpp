@@ -32,10 +32,10 @@ TEST_P(PageSizeTest, GivesThePixelSizeOfTheScaledPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageSizeTest,
-                         testing::Values(PageCase{285, 190, 1260, 840},     // the film's page
-                                         PageCase{190, 285, 1260, 1890},    // portrait
-                                         PageCase{300, 190, 1326, 840},     // 1326.3 truncated
-                                         PageCase{595, 842, 1260, 1783}),   // A4, 1783.06 truncated
+                         testing::Values(PageCase{285, 190, 1260, 840},   // the film's page
+                                         PageCase{190, 285, 1260, 1890},  // portrait
+                                         PageCase{300, 190, 1326, 840},   // 1326.3 truncated
+                                         PageCase{595, 842, 1260, 1783}), // A4, 1783.06 truncated
                          [](const testing::TestParamInfo<PageCase>& info) {
                              return std::to_string(static_cast<int>(info.param.widthPoints)) + "x" +
                                     std::to_string(static_cast<int>(info.param.heightPoints));
@@ -82,7 +82,8 @@ std::string standardOutputOf(const QByteArray& bytes) {
 }
 
 TEST(ConvertToJpegTest, PrintsThePageSizeOrNil) {
-    EXPECT_EQ(standardOutputOf(samples::pdf(QSizeF(285, 190))), "pdf width :  Optional(285.0)\npdf Height :  Optional(190.0)\n");
+    EXPECT_EQ(standardOutputOf(samples::pdf(QSizeF(285, 190))),
+              "pdf width :  Optional(285.0)\npdf Height :  Optional(190.0)\n");
     EXPECT_EQ(standardOutputOf("no pdf"), "pdf width :  nil\npdf Height :  nil\n");
 }
 
@@ -113,18 +114,18 @@ QByteArray corrupted(QByteArray bytes) {
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, RefusedInputTest,
-    testing::Values(RefusalCase{"Empty", {}}, RefusalCase{"NoPdf", "%PNG not a document"},
-                    RefusalCase{"Truncated", truncated(samples::pdf(QSizeF(285, 190)))},
-                    RefusalCase{"Corrupted", corrupted(samples::pdf(QSizeF(285, 190)))},
-                    RefusalCase{"TwoPages", samples::pdf(QSizeF(285, 190), 2)},
-                    // 285 x 5000 points would be 1260 x 22105 pixels.
-                    RefusalCase{"TallerThanTheRasterBounds", samples::pdf(QSizeF(285, 5000))},
-                    // 10000 x 10000 pixels: within the side bound, over 64 megapixels.
-                    RefusalCase{"MoreThanTheRasterBounds", samples::pdf(QSizeF(100, 100)), 10000, 10000},
-                    RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
+                         testing::Values(RefusalCase{"Empty", {}}, RefusalCase{"NoPdf", "%PNG not a document"},
+                                         RefusalCase{"Truncated", truncated(samples::pdf(QSizeF(285, 190)))},
+                                         RefusalCase{"Corrupted", corrupted(samples::pdf(QSizeF(285, 190)))},
+                                         RefusalCase{"TwoPages", samples::pdf(QSizeF(285, 190), 2)},
+                                         // 285 x 5000 points would be 1260 x 22105 pixels.
+                                         RefusalCase{"TallerThanTheRasterBounds", samples::pdf(QSizeF(285, 5000))},
+                                         // 10000 x 10000 pixels: within the side bound, over 64 megapixels.
+                                         RefusalCase{"MoreThanTheRasterBounds", samples::pdf(QSizeF(100, 100)), 10000,
+                                                     10000},
+                                         RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadJobFileTest, ReadsTheWholeFileUpToTheBound) {
     QTemporaryDir folder;

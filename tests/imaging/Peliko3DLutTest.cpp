@@ -50,7 +50,8 @@ protected:
     }
 
     // What the table makes of each colour: one pixel each.
-    static std::vector<Colour> lookUp(const std::vector<Colour>& colours, QImage::Format format = QImage::Format_RGBX8888) {
+    static std::vector<Colour> lookUp(const std::vector<Colour>& colours,
+                                      QImage::Format format = QImage::Format_RGBX8888) {
         QImage image(static_cast<int>(colours.size()), 1, format);
         for (std::size_t i = 0; i < colours.size(); ++i) {
             std::copy(colours[i].begin(), colours[i].end(), image.scanLine(0) + i * 4);
@@ -111,17 +112,22 @@ TEST_P(LoaderEdgeTest, FillsOnlyTheEntriesTheFileReaches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoaderEdgeTest,
-    testing::Values(
-        LoadCase{"Empty", {}, 0, {{0, 0, 0, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}},
-        LoadCase{"OneByte", QByteArray("\x07", 1), 0, {{0, 0, 0, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}},
-        LoadCase{"EightBytes", QByteArray("\x07\x11\x12\x13\x07\x21\x22\x23", 8), 2,
-                 {{0x11, 0x12, 0x13, 255}, {0x21, 0x22, 0x23, 255}, {0, 0, 2, 255}}},
-        // The second record is cut short: its missing bytes are the zeros the
-        // chunk buffer starts with.
-        LoadCase{"SixBytes", QByteArray("\x07\x11\x12\x13\x07\x21", 6), 2,
-                 {{0x11, 0x12, 0x13, 255}, {0x21, 0, 0, 255}, {0, 0, 2, 255}}},
-        LoadCase{"FirstByteOfARecordIsIgnored", QByteArray("\xFF\x11\x12\x13", 4), 1,
-                 {{0x11, 0x12, 0x13, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}}),
+    testing::Values(LoadCase{"Empty", {}, 0, {{0, 0, 0, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}},
+                    LoadCase{"OneByte", QByteArray("\x07", 1), 0, {{0, 0, 0, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}},
+                    LoadCase{"EightBytes",
+                             QByteArray("\x07\x11\x12\x13\x07\x21\x22\x23", 8),
+                             2,
+                             {{0x11, 0x12, 0x13, 255}, {0x21, 0x22, 0x23, 255}, {0, 0, 2, 255}}},
+                    // The second record is cut short: its missing bytes are the zeros the
+                    // chunk buffer starts with.
+                    LoadCase{"SixBytes",
+                             QByteArray("\x07\x11\x12\x13\x07\x21", 6),
+                             2,
+                             {{0x11, 0x12, 0x13, 255}, {0x21, 0, 0, 255}, {0, 0, 2, 255}}},
+                    LoadCase{"FirstByteOfARecordIsIgnored",
+                             QByteArray("\xFF\x11\x12\x13", 4),
+                             1,
+                             {{0x11, 0x12, 0x13, 255}, {0, 0, 1, 255}, {0, 0, 2, 255}}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // A last chunk shorter than a record takes the rest of its bytes from the
@@ -161,9 +167,7 @@ TEST_F(Peliko3DLutTest, FileThatCannotBeOpenedLeavesTheTable) {
     EXPECT_EQ(lookUp({{0, 0, 1, 255}}), (std::vector<Colour>{{0, 0, 1, 255}}));
 }
 
-TEST_F(Peliko3DLutTest, EmptyImageIsRefused) {
-    EXPECT_THROW(table().processLut(Image()), RequestError);
-}
+TEST_F(Peliko3DLutTest, EmptyImageIsRefused) { EXPECT_THROW(table().processLut(Image()), RequestError); }
 
 // The build writes the resource into the build tree; the application finds
 // it there and every entry is the documented rich transform.
@@ -173,8 +177,8 @@ TEST_F(Peliko3DLutTest, GeneratedResourceLoadsCompletely) {
     std::vector<Colour> colours;
     for (int k = 0; k < 4096; ++k) {
         const auto c = static_cast<std::uint32_t>(k) * 4099u;
-        colours.push_back({static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                           static_cast<std::uint8_t>(c), 255});
+        colours.push_back(
+            {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 255});
     }
     colours.push_back({0, 0, 0, 255});
     colours.push_back({255, 255, 255, 255});

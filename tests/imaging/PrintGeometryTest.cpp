@@ -76,8 +76,8 @@ int darkestColumn(const Image& image, int firstRow, int endRow, QPair<int, int> 
 
 struct FitCase {
     int width, height;
-    int row, column;  // of the cross in the input
-    int expectedRow, expectedColumn;  // of the cross on the film image
+    int row, column;                 // of the cross in the input
+    int expectedRow, expectedColumn; // of the cross on the film image
 };
 
 void PrintTo(const FitCase& row, std::ostream* out) { *out << row.width << " x " << row.height; }
@@ -88,8 +88,8 @@ class FitToFilmTest : public testing::TestWithParam<FitCase> {};
 // a turn the cross lands where s and the crop put it.
 TEST_P(FitToFilmTest, ScalesToCoverAndCropsAboutTheCentre) {
     const FitCase& c = GetParam();
-    const auto film = OpenCVWrapper::rotateAndCropImage(png(crossAt(c.width, c.height, c.row, c.column)), kBicubic,
-                                                        0.0, 1260, 840);
+    const auto film =
+        OpenCVWrapper::rotateAndCropImage(png(crossAt(c.width, c.height, c.row, c.column)), kBicubic, 0.0, 1260, 840);
     ASSERT_TRUE(film);
     ASSERT_EQ(film->width(), 1260);
     ASSERT_EQ(film->height(), 840);
@@ -97,18 +97,17 @@ TEST_P(FitToFilmTest, ScalesToCoverAndCropsAboutTheCentre) {
     EXPECT_NEAR(darkestColumn(*film, 0, 840), c.expectedColumn, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    InputSizes, FitToFilmTest,
-    testing::Values(FitCase{1260, 840, 200, 300, 200, 300},    // s = 1, the whole image
-                    FitCase{2520, 1680, 400, 600, 200, 300},   // s = 0.5
-                    FitCase{1890, 1260, 300, 450, 200, 300},   // s = 2/3, a turned portrait page
-                    FitCase{1000, 1000, 300, 200, 168, 252},   // s = 1.26, crop from row 210
-                    FitCase{840, 1260, 500, 200, 225, 300},    // s = 1.5, crop from row 525
-                    FitCase{3000, 1000, 250, 1200, 210, 378},  // s = 0.84, crop from column 630
-                    FitCase{1261, 841, 420, 630, 420, 630}),   // barely more than the film
-    [](const testing::TestParamInfo<FitCase>& info) {
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(InputSizes, FitToFilmTest,
+                         testing::Values(FitCase{1260, 840, 200, 300, 200, 300},   // s = 1, the whole image
+                                         FitCase{2520, 1680, 400, 600, 200, 300},  // s = 0.5
+                                         FitCase{1890, 1260, 300, 450, 200, 300},  // s = 2/3, a turned portrait page
+                                         FitCase{1000, 1000, 300, 200, 168, 252},  // s = 1.26, crop from row 210
+                                         FitCase{840, 1260, 500, 200, 225, 300},   // s = 1.5, crop from row 525
+                                         FitCase{3000, 1000, 250, 1200, 210, 378}, // s = 0.84, crop from column 630
+                                         FitCase{1261, 841, 420, 630, 420, 630}),  // barely more than the film
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(RotateAndCropTest, PrintAngleTurnsCounterClockwiseWithBlackCorners) {
     const RotatePreferenceVM preference(-0.5);

@@ -18,14 +18,36 @@ using testing::HasSubstr;
 
 // The 30 compression factors of the search, as the running double holds
 // them after each subtraction.
-const std::vector<std::string> kLadder{
-    "1.0",  "0.95", "0.8999999999999999", "0.8499999999999999", "0.7999999999999998", "0.7499999999999998",
-    "0.6999999999999997", "0.6499999999999997", "0.5999999999999996", "0.5499999999999996", "0.4999999999999996",
-    "0.4499999999999996", "0.39999999999999963", "0.34999999999999964", "0.29999999999999966",
-    "0.24999999999999967", "0.19999999999999968", "0.1799999999999997", "0.1599999999999997", "0.1399999999999997",
-    "0.1199999999999997", "0.0999999999999997", "0.0899999999999997", "0.07999999999999971", "0.06999999999999972",
-    "0.05999999999999971", "0.04999999999999971", "0.03999999999999971", "0.029999999999999707",
-    "0.019999999999999706"};
+const std::vector<std::string> kLadder{"1.0",
+                                       "0.95",
+                                       "0.8999999999999999",
+                                       "0.8499999999999999",
+                                       "0.7999999999999998",
+                                       "0.7499999999999998",
+                                       "0.6999999999999997",
+                                       "0.6499999999999997",
+                                       "0.5999999999999996",
+                                       "0.5499999999999996",
+                                       "0.4999999999999996",
+                                       "0.4499999999999996",
+                                       "0.39999999999999963",
+                                       "0.34999999999999964",
+                                       "0.29999999999999966",
+                                       "0.24999999999999967",
+                                       "0.19999999999999968",
+                                       "0.1799999999999997",
+                                       "0.1599999999999997",
+                                       "0.1399999999999997",
+                                       "0.1199999999999997",
+                                       "0.0999999999999997",
+                                       "0.0899999999999997",
+                                       "0.07999999999999971",
+                                       "0.06999999999999972",
+                                       "0.05999999999999971",
+                                       "0.04999999999999971",
+                                       "0.03999999999999971",
+                                       "0.029999999999999707",
+                                       "0.019999999999999706"};
 
 // An encoder whose output shrinks by 10 bytes a try, from 1000 bytes.
 struct ShrinkingEncoder {
@@ -73,7 +95,7 @@ TEST(CompressImageTest, EachFactorMapsToItsOwnEncoderQuality) {
         qualities.push_back(JpegCodec::qualityOf(factor));
     }
     EXPECT_EQ(qualities, (std::vector<int>{100, 95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 35, 30,
-                                           25, 20, 18, 16, 14, 12, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+                                           25,  20, 18, 16, 14, 12, 10, 9,  8,  7,  6,  5,  4,  3,  2}));
     EXPECT_EQ(JpegCodec::qualityOf(0.0), 1);
 }
 
@@ -87,8 +109,9 @@ TEST(ResizedToTest, PrintImageFitsTheLimitAtItsOwnSize) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width(), 1260);
     EXPECT_EQ(decoded->height(), 840);
-    EXPECT_THAT(log.entries(), testing::StartsWith("Print_Image: image size: (1260.0, 840.0) requiredSize:(1260.0 * 840.0\n"
-                                                   "Print_Image: compressionQuality applied on image: "));
+    EXPECT_THAT(log.entries(),
+                testing::StartsWith("Print_Image: image size: (1260.0, 840.0) requiredSize:(1260.0 * 840.0\n"
+                                    "Print_Image: compressionQuality applied on image: "));
     EXPECT_THAT(log.entries(), testing::EndsWith("\nPrint_Image: compressionQuality original: 100.0\n"));
 }
 

@@ -55,8 +55,7 @@ QByteArray pdf(QSizeF pagePoints, int pageCount, const QImage& picture) {
         }
         painter.fillRect(QRectF(0, 0, pagePoints.width() / 2, pagePoints.height() / 2), Qt::red);
         if (!picture.isNull()) {
-            painter.drawImage(QRectF(pagePoints.width() / 2, 0, pagePoints.width() / 2, pagePoints.height()),
-                              picture);
+            painter.drawImage(QRectF(pagePoints.width() / 2, 0, pagePoints.width() / 2, pagePoints.height()), picture);
         }
     }
     painter.end();
