@@ -64,10 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"AllSixOther", {250, 5, 128, 0}, {33, -47, 12, -30, -25, 20}, {255, 94, 184, 0}}),
     [](const testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
 
-// The spread form against the scalar reference, on a photograph with a row
-// stride wider than its pixels and a fourth byte that varies.
+// The spread, four-pixel form against the scalar reference, on a photograph
+// whose width leaves pixels beyond the last group of four, with a row stride
+// wider than its pixels and a fourth byte that varies.
 TEST(AdjustPixelsTest, EqualsTheScalarReferenceOnAWholeImage) {
-    const QImage picture = samples::photograph(1260, 840);
+    const QImage picture = samples::photograph(1259, 840);
     const int width = picture.width();
     const int height = picture.height();
     const qsizetype bytesPerRow = width * 4 + 36;
