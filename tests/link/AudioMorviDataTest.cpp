@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace peliko {
 namespace {
@@ -61,16 +63,22 @@ TEST(AudioMorviData, SizesCountTheBytesAndAbsentFieldsAsZero) {
 }
 
 TEST(AudioMorviData, TakesNameIndexAndFlagsOfTheInformationReply) {
-    Bytes information{0x05, 'p', '/', '.', '.'};
-    information.resize(21, 0x00);
-    appendUInt32(information, 0x01020304);
+    // The name is the device's text, whatever it looks like.
+    const std::string fileName = "p/..";
+    Bytes name(20, 0x00);
+    std::copy(fileName.begin(), fileName.end(), name.begin());
+    Bytes information(25, 0x00);
+    information[0] = 0x05;
+    std::copy(name.begin(), name.end(), information.begin() + 1);
+    information[21] = 0x01;
+    information[22] = 0x02;
+    information[23] = 0x03;
+    information[24] = 0x04;
     const URLUploadResponse reply(SID::URL_UPLOAD_INFO, peliko::reply(SID::URL_UPLOAD_INFO, information));
 
     AudioMorviData record;
     record.pictureData = Bytes{1, 2};
     record.setResponseData(reply);
-    Bytes name{'p', '/', '.', '.'};
-    name.resize(20, 0x00);
     EXPECT_EQ(record.fileNameData, name);
     EXPECT_EQ(record.dbIndex, 0x01020304u);
     EXPECT_EQ(record.uploadFileInformation, 0x05);
