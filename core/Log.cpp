@@ -63,9 +63,15 @@ std::optional<std::vector<QString>> listFolder(const QString& folder) {
     return names;
 }
 
-std::string consoleLine(std::optional<std::string_view> message, const SourceLocation& location) {
+constexpr std::string_view kInformationSign = "\u2139\uFE0F";
+constexpr std::string_view kErrorSign = "\u203C\uFE0F";
+
+std::string consoleLine(std::string_view sign, std::optional<std::string_view> message,
+                        const SourceLocation& location) {
     std::string line = Log::dateFormatter(state().environment.now());
-    line += " [\u2139\uFE0F][";
+    line += " [";
+    line += sign;
+    line += "][";
     line += Log::sourceFileName(location.file);
     line += "]:";
     line += std::to_string(location.line) + " " + std::to_string(location.column) + " ";
@@ -83,7 +89,11 @@ void Log::setEnvironment(Environment environment) {
 }
 
 void Log::i(std::optional<std::string_view> message, SourceLocation location) {
-    std::cout << consoleLine(message, location) << std::endl;
+    std::cout << consoleLine(kInformationSign, message, location) << std::endl;
+}
+
+void Log::e(std::optional<std::string_view> message, SourceLocation location) {
+    std::cout << consoleLine(kErrorSign, message, location) << std::endl;
 }
 
 void Log::file(std::string_view message, SourceLocation) {

@@ -38,6 +38,8 @@ public:
 
     // One timestamped, source-located line on standard output; "nil value" without a message.
     static void i(std::optional<std::string_view> message, SourceLocation location = SourceLocation::current());
+    // The same line with the double exclamation sign, for an error that is only told on the console.
+    static void e(std::optional<std::string_view> message, SourceLocation location = SourceLocation::current());
 
     // An entry of plain text, HTML-escaped on its way into the file.
     static void file(std::string_view message, SourceLocation location = SourceLocation::current());

@@ -43,6 +43,8 @@ struct SUPPORT_FUNCTION_INFO_TYPE {
 
     // An information type outside 0 to 5 gives the record (0, 0).
     static SUPPORT_FUNCTION_INFO_TYPE parse(std::uint8_t data);
+
+    constexpr bool operator==(const SUPPORT_FUNCTION_INFO_TYPE&) const = default;
 };
 
 // An LED colour; kept with the protocol's value types although no command uses it yet.

@@ -6,11 +6,11 @@
 #include "core/UserDefaults.h"
 #include "link/Service/BTDataService.h"
 #include "link/Service/GattIdentifiers.h"
+#include "link/Service/PelikoService.h"
 
 #include <QSettings>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace peliko {
 namespace {
@@ -51,11 +51,6 @@ void writeUserDefault(const char* key, const std::string& value) {
     defaults.sync();
 }
 
-PrinterServiceHooks*& registeredPrinterService() {
-    static PrinterServiceHooks* printerService = nullptr;
-    return printerService;
-}
-
 bool isPrintService(const BluetoothUuid& uuid) {
     return uuid == gatt::MORVI_PRINT_SERVICE_FF || uuid == gatt::DEVICE_INFO_SERVICE;
 }
@@ -79,20 +74,7 @@ BTConnectionService::~BTConnectionService() {
     }
 }
 
-void BTConnectionService::registerPrinterService(PrinterServiceHooks& printerService) {
-    registeredPrinterService() = &printerService;
-}
-
-BTConnectionService& BTConnectionService::sharedCentralService() {
-    static const std::shared_ptr<BTConnectionService> shared = [] {
-        PrinterServiceHooks* printerService = registeredPrinterService();
-        if (printerService == nullptr) {
-            throw std::logic_error("the printer service registers itself before the central's first use");
-        }
-        return std::make_shared<BTConnectionService>(makeBluetoothCentral(), *printerService);
-    }();
-    return *shared;
-}
+BTConnectionService& BTConnectionService::sharedCentralService() { return PelikoService::shared().central(); }
 
 void BTConnectionService::startRunning() {
     Log::file("BC: startRunning");

@@ -24,9 +24,10 @@ class BTDataService;
 // cleans up and, when a remembered printer is wanted, scans again. Every event
 // goes to the printer service (PrinterServiceHooks).
 //
-// Ownership: the central owns the platform central, the connected printer's
-// records and the data channel, which it makes anew whenever the printer's
-// notifications come on and keeps after a disconnection. Its delayed work and
+// Ownership: the printer service owns the central. The central owns the
+// platform central, the connected printer's records and the data channel,
+// which it makes anew whenever the printer's notifications come on and keeps
+// after a disconnection. Its delayed work and
 // its connect timer hold it weakly, so none of it outlives the central.
 class BTConnectionService final : public std::enable_shared_from_this<BTConnectionService>,
                                   private BluetoothCentralDelegate,
@@ -44,10 +45,9 @@ public:
     BTConnectionService(const BTConnectionService&) = delete;
     BTConnectionService& operator=(const BTConnectionService&) = delete;
 
-    // The shared central, made at first use on the platform's central
-    // (makeBluetoothCentral()) for the printer service registered before.
+    // The shared central: the shared printer service's, made at first use on
+    // the platform's central (makeBluetoothCentral()).
     static BTConnectionService& sharedCentralService();
-    static void registerPrinterService(PrinterServiceHooks& printerService);
 
     void startRunning();
     // Throws PelikoError: Bluetooth not on; the peripheral busy while nothing else is connected or pending.

@@ -32,8 +32,29 @@ void BTDataService::startTimer() {
     resetTimer(false);
     timerScheduler_ = &Scheduler::shared();
     lastRequestSentDate = timerScheduler_->now();
+    watchEverySecond();
+}
+
+void BTDataService::watchEverySecond() {
     timer_ = timerScheduler_->scheduleRepeating(kTick, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
+            self->tick();
+        }
+    });
+}
+
+void BTDataService::resumeTimer() {
+    if (!lastRequestSentDate) {
+        return;
+    }
+    resetTimer(false);
+    timerScheduler_ = &Scheduler::shared();
+    const auto sinceWrite =
+        std::chrono::duration_cast<Scheduler::Duration>(timerScheduler_->now() - *lastRequestSentDate);
+    const Scheduler::Duration untilNextTick = kTick - sinceWrite % kTick;
+    timer_ = timerScheduler_->schedule(untilNextTick, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->watchEverySecond();
             self->tick();
         }
     });

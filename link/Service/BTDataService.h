@@ -40,6 +40,10 @@ public:
     // (Re)starts the watchdog from now; `count` carries over.
     void startTimer();
     void resetTimer(bool resetCount);
+    // Watches again for an answer to the last write, after a reply the task
+    // could not use: the ticks keep that write's phase, so the time-out still
+    // falls `timeout` seconds after the write. Nothing without a write.
+    void resumeTimer();
     void writeRequestToDevice(Request& request, Completion completion);
     // Writes bytes as they are: a piece of a long frame.
     void writeDataToDevice(const Bytes& data, Completion completion);
@@ -56,6 +60,7 @@ public:
 
 private:
     void writeData(const Bytes& value);
+    void watchEverySecond();
     void tick();
     void timeOut();
     bool printerIsConnected() const;

@@ -148,10 +148,12 @@ TEST(LogConsole, PrintsDateSignLocationFunctionAndMessage) {
     testing::internal::CaptureStdout();
     Log::i("write failed", SourceLocation{"/a/b/Channel.cpp", 12, 7, "write"});
     Log::i(std::nullopt, SourceLocation{"Task.cpp", 1, 2, "run"});
+    Log::e("refused", SourceLocation{"/a/LedTask.cpp", 30, 9, "processResponse(data:)"});
     const std::string lines = testing::internal::GetCapturedStdout();
     EXPECT_THAT(lines, testing::MatchesRegex("[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} "
                                              "\\[\u2139\uFE0F\\]\\[Channel.cpp\\]:12 7 write -> write failed\n"
-                                             "[^\n]*\\[Task.cpp\\]:1 2 run -> nil value\n"));
+                                             "[^\n]*\\[Task.cpp\\]:1 2 run -> nil value\n"
+                                             "[^\n]* \\[\u203C\uFE0F\\]\\[LedTask.cpp\\]:30 9 processResponse\\(data:\\) -> refused\n"));
 }
 
 TEST(LogConsole, DatesUseTheTwelveHourClockWithoutMarker) {

@@ -150,6 +150,14 @@ void SimulatedPrinter::speakAgain() { silentFrom_.reset(); }
 
 void SimulatedPrinter::corruptChecksumOfReply(std::size_t n) { corruptReply_ = repliesSent_ + n; }
 
+void SimulatedPrinter::sendStrayReplyBefore(std::size_t n, Bytes stray) {
+    strayReply_ = StrayReply{repliesSent_ + n, std::move(stray), false};
+}
+
+void SimulatedPrinter::replaceReply(std::size_t n, Bytes stray) {
+    strayReply_ = StrayReply{repliesSent_ + n, std::move(stray), true};
+}
+
 void SimulatedPrinter::disconnectAtPacket(std::uint32_t sequence) { disconnectPacket_ = sequence; }
 
 void SimulatedPrinter::frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame) {
@@ -173,21 +181,31 @@ void SimulatedPrinter::sendReply(const BluetoothUuid& service, Bytes reply) {
         corruptReply_.reset();
         reply.back() = static_cast<std::uint8_t>(reply.back() ^ 0x5A);
     }
+    std::vector<Bytes> frames{std::move(reply)};
+    if (strayReply_ && repliesSent_ == strayReply_->at) {
+        if (strayReply_->replaces) {
+            frames.clear();
+        }
+        frames.insert(frames.begin(), std::move(strayReply_->frame));
+        strayReply_.reset();
+    }
     const BluetoothUuid notify = printService(service)->notify;
-    const auto deliver = [this, service, notify](const Bytes& frame) {
-        if (host_ != nullptr) {
-            record(TranscriptEntry::Kind::reply, frame);
-            host_->notify(*this, service, notify, frame);
+    const auto deliver = [this, service, notify](const std::vector<Bytes>& replies) {
+        for (const Bytes& frame : replies) {
+            if (host_ != nullptr) {
+                record(TranscriptEntry::Kind::reply, frame);
+                host_->notify(*this, service, notify, frame);
+            }
         }
     };
     if (replyDelay_ <= Scheduler::Duration::zero()) {
-        deliver(reply);
+        deliver(frames);
         return;
     }
     auto id = std::make_shared<Scheduler::TimerId>();
-    *id = scheduler_.schedule(replyDelay_, [this, id, deliver, reply] {
+    *id = scheduler_.schedule(replyDelay_, [this, id, deliver, frames] {
         pendingReplies_.erase(*id);
-        deliver(reply);
+        deliver(frames);
     });
     pendingReplies_.insert(*id);
 }

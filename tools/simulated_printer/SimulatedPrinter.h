@@ -62,6 +62,11 @@ public:
     void speakAgain();
     // The n-th reply from now (1 for the next) goes out with a wrong checksum.
     void corruptChecksumOfReply(std::size_t n);
+    // Before the n-th reply from now, `stray` goes out: a late answer to an
+    // earlier request, or a reply of another command.
+    void sendStrayReplyBefore(std::size_t n, Bytes stray);
+    // The n-th reply from now goes out as `stray` instead.
+    void replaceReply(std::size_t n, Bytes stray);
     // The image data packet with this sequence number breaks the link with an error.
     void disconnectAtPacket(std::uint32_t sequence);
     void setReplyDelay(Scheduler::Duration delay) { replyDelay_ = delay; }
@@ -103,6 +108,12 @@ private:
     std::size_t repliesSent_ = 0;
     std::optional<std::size_t> silentFrom_;
     std::optional<std::size_t> corruptReply_;
+    struct StrayReply {
+        std::size_t at;
+        Bytes frame;
+        bool replaces;
+    };
+    std::optional<StrayReply> strayReply_;
     std::optional<std::uint32_t> disconnectPacket_;
     Scheduler::Duration replyDelay_{0};
     bool answersConnections_ = true;

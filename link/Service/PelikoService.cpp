@@ -1,0 +1,226 @@
+#include "PelikoService.h"
+
+#include "core/Log.h"
+#include "core/UserDefaults.h"
+#include "link/Service/BTConnectionService.h"
+#include "link/Task/PelikoInfoTask.h"
+#include "link/Task/PrinterInfoAdditionalTask.h"
+#include "link/Task/Ry83PollingTask.h"
+#include "link/Task/SingleInformationTasks.h"
+
+#include <QSettings>
+
+namespace peliko {
+namespace {
+
+constexpr const char* kCameraModel = "WN3";
+
+PelikoError serviceError(PelikoErrorCode code) {
+    return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
+}
+
+} // namespace
+
+PelikoService& PelikoService::shared() {
+    // Never destroyed: it lives as long as the process, and the event loop's
+    // timers it would stop may be gone before the static objects are.
+    static PelikoService& service = *new PelikoService(makeBluetoothCentral);
+    return service;
+}
+
+PelikoService::PelikoService(CentralFactory makeCentral) : makeCentral_(std::move(makeCentral)) {}
+
+PelikoService::~PelikoService() { stopRy83Polling(); }
+
+BTConnectionService& PelikoService::central() {
+    if (!central_) {
+        central_ = std::make_shared<BTConnectionService>(makeCentral_(), *this);
+    }
+    return *central_;
+}
+
+void PelikoService::report(const std::function<void(PelikoServiceDelegate&, PelikoService&)>& call) {
+    // A copy, so that a receiver that replaces the delegate finishes its own report.
+    if (const auto receiver = delegate) {
+        call(*receiver, *this);
+    }
+}
+
+const std::vector<PeripheralPtr>& PelikoService::devices() { return central().devices; }
+
+PeripheralPtr PelikoService::connectedDevice() { return central().connectedDevice; }
+
+bool PelikoService::isConnected() {
+    const PeripheralPtr printer = connectedDevice();
+    return printer && printer->state() == PeripheralState::connected;
+}
+
+bool PelikoService::isScanning() { return central().centralManager().isScanning(); }
+
+bool PelikoService::isBluetoothOn() { return central().centralManager().state() == CentralState::poweredOn; }
+
+void PelikoService::startScanning() {
+    isRestoreSession_ = false;
+    central().startRunning();
+}
+
+void PelikoService::stopScanning() { central().stopScanning(); }
+
+void PelikoService::connectDevice(const PeripheralPtr& device) { central().connectDevice(device, true); }
+
+void PelikoService::disconnectDevice(const PeripheralPtr& device, bool isManual) {
+    central().disconnectDevice(device, isManual);
+}
+
+void PelikoService::restoreSession() {
+    Log::file("BC: restoreSession");
+    const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
+    if (defaults.value(QLatin1String(BTConnectionService::kConnectedDeviceKey)).toString().isEmpty()) {
+        return;
+    }
+    isRestoreSession_ = true;
+    if (!central().connectedDevice) {
+        central().startRunning();
+    }
+}
+
+std::shared_ptr<RunningTask> PelikoService::task() const { return task_; }
+
+void PelikoService::runTask(const std::shared_ptr<Task>& task) {
+    task_ = task;
+    try {
+        task->startTask();
+    } catch (const PelikoError&) {
+        // A task that never started would keep every later one from starting.
+        if (task_ == task) {
+            task_.reset();
+        }
+        throw;
+    }
+}
+
+void PelikoService::checkDeviceStatus() {
+    if (task_ && task_->isRunning) {
+        throw serviceError(PelikoErrorCode::CONCURRENT_REQUEST);
+    }
+    if (!isConnected()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+}
+
+bool PelikoService::hasFetchedInfo() {
+    const BTConnectionService& link = central();
+    return link.connectedDevice && link.isSupportInfoFetched && link.info;
+}
+
+bool PelikoService::isVK4() {
+    if (!hasFetchedInfo()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    const auto& deviceInfo = central().info->deviceInfo;
+    if (deviceInfo && deviceInfo->modelNumber != kCameraModel) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    return true;
+}
+
+void PelikoService::getBasicInfo() {
+    task_.reset();
+    runTask(std::make_shared<PelikoInfoTask>(*this));
+}
+
+void PelikoService::getAdditionalInfo() {
+    task_.reset();
+    runTask(std::make_shared<PrinterInfoAdditionalTask>(
+        *this, [this](const std::shared_ptr<PelikoAdditionalPrinterInfo>& info) { additionalPrinterInfo = info; }));
+}
+
+void PelikoService::getPrinterInfo() {
+    checkDeviceStatus();
+    runTask(std::make_shared<PrinterInfoTask>(*this));
+}
+
+void PelikoService::getBatteryInfo() {
+    checkDeviceStatus();
+    runTask(std::make_shared<BatteryInfoTask>(*this));
+}
+
+void PelikoService::getCameraInfo() {
+    checkDeviceStatus();
+    isVK4();
+    runTask(std::make_shared<CameraInfoTask>(*this));
+}
+
+void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {
+    if (!isConnected()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    if (!ry83PollingTask) {
+        ry83PollingTask = std::make_shared<Ry83PollingTask>(*this);
+    }
+    ry83PollingTask->startPolling(timeInterval, extendSleepTime);
+}
+
+void PelikoService::stopRy83Polling() {
+    if (ry83PollingTask) {
+        ry83PollingTask->stopPolling();
+    }
+}
+
+// The camera upload poller belongs to the camera upload task, which this
+// service does not start: there is never one to stop or resume.
+void PelikoService::stopCheckAudioMorvi() {}
+
+bool PelikoService::hasIdleUploadPoller() const { return false; }
+
+void PelikoService::resumeCheckAudioMorvi() {}
+
+void PelikoService::didStart(bool started, const std::optional<PelikoError>& error) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoService(service, started, error);
+    });
+}
+
+void PelikoService::didFound(const PeripheralPtr& device) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoServiceDidFound(service, device);
+    });
+}
+
+void PelikoService::didUpdate(const PeripheralPtr& device) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoServiceDidUpdate(service, device);
+    });
+}
+
+void PelikoService::didConnect(const PeripheralPtr& device) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoServiceDidConnect(service, device);
+    });
+}
+
+void PelikoService::didDisconnectDevice(const PeripheralPtr& device, const PelikoError& error) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoService(service, device, std::optional<PelikoError>(error));
+    });
+}
+
+void PelikoService::didFailToConnect(const PeripheralPtr& device, const PelikoError& error) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoService(service, device, std::make_exception_ptr(error));
+    });
+}
+
+void PelikoService::didUpdateDeviceName(const PeripheralPtr& device) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoServiceDidUpdateDeviceName(service, device);
+    });
+}
+
+void PelikoService::didChangeBluetoothState(BluetoothState state, const PelikoError& connectionError) {
+    report([&](PelikoServiceDelegate& receiver, PelikoService& service) {
+        receiver.pelikoService(service, state, std::optional<PelikoError>(connectionError));
+    });
+}
+
+} // namespace peliko

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "link/Service/PelikoServiceDelegate.h"
+#include "link/Service/PrinterServiceHooks.h"
+#include "platform/bluetooth/BluetoothCentral.h"
+#include "protocol/PelikoAdditionalPrinterInfo.h"
+#include "protocol/PelikoClientInfo.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace peliko {
+
+class BTConnectionService;
+class PrintImageTask;
+class Ry83PollingTask;
+class Task;
+
+// The printer service: the one entry of the user interface into the printer
+// link. It forwards scan and connection requests to the Bluetooth central,
+// makes and starts the device tasks, holds the running task and the printer's
+// additional information, and hands every report of the link to its delegate
+// with itself as the first argument (a report is dropped without a delegate).
+//
+// Ownership: the service owns the central, made at its first use, and the
+// idle poller, made once and kept; the running task is shared with the
+// closures it has pending (see link/Task/Task.h).
+class PelikoService final : public PrinterServiceHooks {
+public:
+    using CentralFactory = std::function<std::unique_ptr<BluetoothCentral>()>;
+
+    // The shared service, on the platform's Bluetooth central.
+    static PelikoService& shared();
+
+    explicit PelikoService(CentralFactory makeCentral);
+    ~PelikoService() override;
+
+    PelikoService(const PelikoService&) = delete;
+    PelikoService& operator=(const PelikoService&) = delete;
+
+    // The Bluetooth central of this service, made at first use.
+    BTConnectionService& central();
+
+    // The protocol versions this application supports, compared by the device check.
+    std::shared_ptr<PelikoClientInfo> clientInfo = std::make_shared<PelikoClientInfo>();
+    // Filled by getAdditionalInfo().
+    std::shared_ptr<PelikoAdditionalPrinterInfo> additionalPrinterInfo =
+        std::make_shared<PelikoAdditionalPrinterInfo>();
+    // The receiver of every report of the link.
+    std::shared_ptr<PelikoServiceDelegate> delegate;
+    // The print task of the current job, kept for the second and later copies.
+    std::shared_ptr<PrintImageTask> lastPrintTask;
+    // The idle poller, made by the first startRy83Polling() and kept.
+    std::shared_ptr<Ry83PollingTask> ry83PollingTask;
+
+    // Hands a report to the delegate, when there is one.
+    void report(const std::function<void(PelikoServiceDelegate& delegate, PelikoService& service)>& call);
+
+    // The central's state.
+    const std::vector<PeripheralPtr>& devices();
+    PeripheralPtr connectedDevice();
+    bool isConnected();
+    bool isScanning();
+    bool isBluetoothOn();
+    bool isTaskRunning() const { return task_ != nullptr; }
+
+    // Scan and connection.
+    void startScanning();
+    void stopScanning();
+    // Throws PelikoError as the central's connect does.
+    void connectDevice(const PeripheralPtr& device);
+    void disconnectDevice(const PeripheralPtr& device, bool isManual);
+    // A remembered printer is wanted: scan for it when nothing is connected.
+    void restoreSession() override;
+    bool isRestoreSession() const override { return isRestoreSession_; }
+    void setRestoreSession(bool wanted) { isRestoreSession_ = wanted; }
+
+    // The running task, or the last started one not yet closed.
+    std::shared_ptr<RunningTask> task() const override;
+    void clearTask() override { task_.reset(); }
+    // Makes `task` the running task and starts it, as every operation that
+    // starts a task does: a task whose start throws is taken out again, and
+    // the error passed on.
+    void runTask(const std::shared_ptr<Task>& task);
+
+    // Throws PelikoError: a running task (CONCURRENT_REQUEST), no connected printer (FAIL_TO_CONNECT).
+    void checkDeviceStatus();
+    // True for a camera-type device (or one of unknown model); throws otherwise.
+    bool isVK4();
+
+    // The information fetch after a connection; throws PelikoError when it cannot start.
+    void getBasicInfo() override;
+    // The printer's voltage and colour information, stored into additionalPrinterInfo.
+    void getAdditionalInfo();
+    void getPrinterInfo();
+    void getBatteryInfo();
+    void getCameraInfo();
+
+    // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
+    void startRy83Polling(double timeInterval, bool extendSleepTime);
+    void stopRy83Polling() override;
+
+    void stopCheckAudioMorvi() override;
+    bool hasIdleUploadPoller() const override;
+    void resumeCheckAudioMorvi() override;
+
+    void didStart(bool started, const std::optional<PelikoError>& error) override;
+    void didFound(const PeripheralPtr& device) override;
+    void didUpdate(const PeripheralPtr& device) override;
+    void didConnect(const PeripheralPtr& device) override;
+    void didDisconnectDevice(const PeripheralPtr& device, const PelikoError& error) override;
+    void didFailToConnect(const PeripheralPtr& device, const PelikoError& error) override;
+    void didUpdateDeviceName(const PeripheralPtr& device) override;
+    void didChangeBluetoothState(BluetoothState state, const PelikoError& connectionError) override;
+
+private:
+    bool hasFetchedInfo();
+
+    CentralFactory makeCentral_;
+    std::shared_ptr<BTConnectionService> central_;
+    std::shared_ptr<Task> task_;
+    bool isRestoreSession_ = false;
+};
+
+} // namespace peliko

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/PelikoError.h"
+#include "link/Service/PrinterServiceHooks.h"
+#include "protocol/Bytes.h"
+#include "protocol/PelikoTask.h"
+#include "protocol/ProtocolEnums.h"
+#include "protocol/SID.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace peliko {
+
+class BTConnectionService;
+class PelikoService;
+class Request;
+class SupportFunctionInfoRespose;
+
+// The engine every device task runs on: the task's step state, the start and
+// device checks, the base information sequence after a connection, the
+// standard information requests with their common error policy, and the
+// reports to the printer service's delegate.
+//
+// Ownership. A task is always held by a std::shared_ptr: the printer service
+// holds the running one in `task`, and every closure a task leaves behind (the
+// completion the data channel keeps, a busy retry, a step delay, a poll timer)
+// holds a shared pointer to it too. So a task that has left the service's
+// `task` may still finish a pending step. A task holds its printer service by
+// reference (the service outlives every task) and reaches the central and its
+// data channel through it at each step; it never keeps the channel.
+// The data channel keeps one completion: each write replaces it, an answer
+// leaves it in place, a closing error clears it.
+class Task : public RunningTask, public std::enable_shared_from_this<Task> {
+public:
+    // An information step's outcome; a result code of OK means success.
+    using Completion = std::function<void(const PelikoError& result)>;
+    // The printer's reply as the data channel hands it on (absent when the platform gives none).
+    using ReplyHandler = std::function<void(const std::optional<Bytes>& data)>;
+
+    // Stops the data channel's watchdog (its count is left alone).
+    explicit Task(PelikoService& service);
+    ~Task() override;
+
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+
+    // Which Device Information field the base sequence asks for next.
+    DEVICE_INFO_SERVICE_TYPE deviceInfoService = DEVICE_INFO_SERVICE_TYPE::MODEL_NUMBER;
+    // Which support-function information the base sequence asks for next.
+    SUPPORT_FUNCTION_INFO_TYPE supportFunction = SUPPORT_FUNCTION_INFO_TYPE::parse(0);
+    // Set by startTask(); a second start is refused.
+    bool isRunning = false;
+    // The kind named in every report of this task.
+    PelikoTask task = PelikoTask::INFO;
+
+    // Seconds to wait before asking a printer busy with a print again: the
+    // print time it last reported, 0 before the information is fetched.
+    double printTime() const;
+
+    // The start check; throws PelikoError (not connected, not ready, already
+    // running). Subclasses call it first and go on only when it returns.
+    void startTask() override;
+    // The device check: the expected maker and protocol versions this
+    // application supports; throws PelikoError.
+    void checkVersion() const;
+    // The information sequence after a connection; `completion` runs once when it ends normally.
+    void doBaseTask(std::function<void()> completion);
+
+    // One support-function information request each, under the common error
+    // policy. sendError: a recognised failure is also reported as a closing
+    // task error; isPrinting: a print is under way, so a busy printer is expected.
+    void getPrinterInfo(bool sendError, bool isPrinting, Completion completion);
+    void getPrintableImageInfo(Completion completion);
+    void getBatteryInfo(bool sendError, Completion completion);
+    void getCameraInfo(Completion completion);
+    // The connection-settings request.
+    void bleConnectSettings(Completion completion);
+
+    // Writes a request through the central's data channel; the handler gets
+    // the printer's reply. Nothing is written without a channel, nor once the
+    // task has reported a closing error.
+    void send(Request& request, ReplyHandler handler);
+
+    // Reports a task error; a closing one (closeTask and a result other than
+    // the two busy-printing ones) drops the channel's completion and the
+    // service's task, and the task sends nothing more.
+    void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override;
+    void endTaskDelegate();
+    void startTaskDelegate();
+    void taskRunningDelegate(int progress);
+    // The normal end: the service's task is cleared, then the end is reported with `kind`.
+    void closeTask(PelikoTask kind);
+
+    bool hasReportedClosingError() const { return hasReportedClosingError_; }
+
+protected:
+    PelikoService& service() const { return service_; }
+    BTConnectionService& central() const;
+    bool isPrinterConnected() const;
+
+    template <typename Derived>
+    std::shared_ptr<Derived> self() {
+        return std::static_pointer_cast<Derived>(shared_from_this());
+    }
+
+    // A reply the step cannot use ends the step without a report, and stale
+    // or duplicate replies are expected there: the step waits on for the right
+    // reply, which the completion the channel keeps still receives, but the
+    // watchdog runs again, so that without it the task times out as with a
+    // silent printer.
+    void awaitAnotherReply();
+    // For a printer busy with a print: the watchdog and its count stop, and
+    // `again` runs after the printer's print time, through the event loop.
+    void retryAfterPrintTime(std::function<void()> again);
+
+    // The base sequence's first reply arrived.
+    virtual void firstInformationReplyReceived() {}
+
+private:
+    enum class InformationRequest { printableImage, battery, printerStatus, cameraStatus };
+    struct InformationCall {
+        InformationRequest request;
+        bool sendError;
+        bool isPrinting;
+        Completion completion;
+    };
+
+    // The base sequence: each reply handler moves the step state on and runs
+    // the next step. The sequence's completion travels with its steps, and
+    // runs at most once.
+    using SequenceEnd = std::shared_ptr<std::function<void()>>;
+    void step(const SequenceEnd& end);
+    void versionsReplied(const std::optional<Bytes>& data, const SequenceEnd& end);
+    void deviceInformationReplied(const std::optional<Bytes>& data, const SequenceEnd& end);
+    void supportFunctionReplied(const std::optional<Bytes>& data, const SequenceEnd& end);
+    void askNextSupportFunction(std::uint8_t type, const SequenceEnd& end);
+
+    // The information requests.
+    static SUPPORT_FUNCTION_INFO_TYPE selectorOf(InformationRequest request);
+    void requestInformation(InformationCall call);
+    void informationReplied(const InformationCall& call, const std::optional<Bytes>& data);
+    void updateRecords(InformationRequest request, const SupportFunctionInfoRespose& reply);
+    void checkRecords(const InformationCall& call) const;
+    void informationFailed(const InformationCall& call, const SupportFunctionInfoRespose& reply,
+                           const PelikoError& failure);
+    void connectSettingsReplied(const std::optional<Bytes>& data, const Completion& completion);
+    void reportEndOfInformation();
+
+    PelikoService& service_;
+    // The service code of the base sequence's next step.
+    SID sid_ = SID::SUPPORT_FUNCTION_AND_VERSION_INFO;
+    bool hasReportedClosingError_ = false;
+};
+
+} // namespace peliko
