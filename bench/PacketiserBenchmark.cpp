@@ -24,8 +24,8 @@ constexpr int kPhotographHeight = 1733;
 
 const Bytes& printJpeg() {
     static const Bytes jpeg = [] {
-        const auto data =
-            resizedTo(Image(samples::photograph(kPhotographWidth, kPhotographHeight)), kJpegKilobytes, kFilmWidth, kFilmHeight);
+        const Image photograph(samples::photograph(kPhotographWidth, kPhotographHeight));
+        const auto data = resizedTo(photograph, kJpegKilobytes, kFilmWidth, kFilmHeight);
         if (!data) {
             throw std::runtime_error("no JPEG of the sample photograph fits");
         }

@@ -22,9 +22,11 @@ namespace {
 
 using testing::HasSubstr;
 
+const auto kInvalidImage = testing::ThrowsMessage<RequestError>(testing::StrEq("Invalid image"));
+
 constexpr std::int64_t kWriteLength = 182;
-const PelikoError kInvalidSize(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN,
-                               supplementaryErrorrResult::UNKNOWN);
+const auto kInvalidSize = testing::Throws<PelikoError>(testing::Eq(
+    PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN)));
 
 // 1, 2, 3, ... wrapping after 255, so that every chunk's place in the buffer shows.
 Bytes counting(std::size_t size) {
@@ -58,26 +60,6 @@ std::vector<ImageRequest> allPackets(PelikoImageData& packets) {
         result.push_back(packet);
     }
     return result;
-}
-
-template <typename Call>
-void expectInvalidImage(Call call) {
-    try {
-        call();
-        ADD_FAILURE() << "no error";
-    } catch (const RequestError& error) {
-        EXPECT_EQ(error.text(), "Invalid image");
-    }
-}
-
-template <typename Call>
-void expectInvalidSize(Call call) {
-    try {
-        call();
-        ADD_FAILURE() << "no error";
-    } catch (const PelikoError& error) {
-        EXPECT_EQ(error, kInvalidSize);
-    }
 }
 
 TEST(PelikoImageData, CutsNumberedFramesOfTheChunkAndElevenBytes) {
@@ -212,7 +194,8 @@ TEST(PelikoImageData, FrameSizeMustFitTheLengthField) {
             EXPECT_NO_THROW(packets.changeFrameSize(static_cast<std::uint32_t>(frameSize), model.get()));
             EXPECT_EQ(packets.packetLength(), frameSize);
         } else {
-            expectInvalidSize([&] { packets.changeFrameSize(static_cast<std::uint32_t>(frameSize), model.get()); });
+            EXPECT_THAT([&] { packets.changeFrameSize(static_cast<std::uint32_t>(frameSize), model.get()); },
+                        kInvalidSize);
             // Nothing changed: still the write length's packets, unpadded.
             EXPECT_EQ(packets.packetLength(), 171);
             EXPECT_EQ(packets.iterationCount(), 6);
@@ -223,18 +206,18 @@ TEST(PelikoImageData, FrameSizeMustFitTheLengthField) {
 
 TEST(PelikoImageData, WriteLengthMustLeaveRoomForData) {
     for (const std::int64_t writeLength : {-1, 0, 11, 65'536}) {
-        expectInvalidSize([&] { PelikoImageData(counting(10), SID::PRINT_IMAGE_DOWNLOAD, writeLength); });
+        EXPECT_THAT([&] { PelikoImageData(counting(10), SID::PRINT_IMAGE_DOWNLOAD, writeLength); }, kInvalidSize);
     }
     EXPECT_EQ(PelikoImageData(counting(10), SID::PRINT_IMAGE_DOWNLOAD, 12).packetLength(), 1);
     EXPECT_EQ(PelikoImageData(counting(10), SID::PRINT_IMAGE_DOWNLOAD, 65'535).packetLength(), 65'524);
 }
 
 TEST(PelikoImageData, RefusesNoBytesAndImagesWithoutAJpegUnderTheLimit) {
-    expectInvalidImage([] { PelikoImageData(Bytes{}, SID::PRINT_IMAGE_DOWNLOAD, kWriteLength); });
-    expectInvalidImage([] { PelikoImageData(Image(), SID::PRINT_IMAGE_DOWNLOAD, 203.0, true, kWriteLength); });
+    EXPECT_THAT([] { PelikoImageData(Bytes{}, SID::PRINT_IMAGE_DOWNLOAD, kWriteLength); }, kInvalidImage);
+    EXPECT_THAT([] { PelikoImageData(Image(), SID::PRINT_IMAGE_DOWNLOAD, 203.0, true, kWriteLength); }, kInvalidImage);
     // No JPEG of this picture fits in 100 bytes.
     const Image picture(samples::photograph(64, 48));
-    expectInvalidImage([&] { PelikoImageData(picture, SID::PRINT_IMAGE_DOWNLOAD, 0.1, false, kWriteLength); });
+    EXPECT_THAT([&] { PelikoImageData(picture, SID::PRINT_IMAGE_DOWNLOAD, 0.1, false, kWriteLength); }, kInvalidImage);
 }
 
 TEST(PelikoImageData, SendsTheSizeLimitedJpegAtTheFilmOfThePrinter) {
