@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace peliko {
@@ -38,6 +39,27 @@ QByteArray PropertyListDictionary::toXml() const {
 }
 
 bool PropertyListDictionary::isEmpty() const { return plist_dict_get_size(root_.get()) == 0; }
+
+bool PropertyListDictionary::contains(const char* key) const { return plist_dict_get_item(root_.get(), key) != nullptr; }
+
+std::vector<std::string> PropertyListDictionary::keys() const {
+    std::vector<std::string> keys;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(root_.get(), &iterator);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root_.get(), iterator, &key, &value);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        keys.emplace_back(key ? key : "");
+        std::free(key);
+    }
+    std::free(iterator);
+    return keys;
+}
 
 void* PropertyListDictionary::item(const char* key, int type) const {
     plist_t node = plist_dict_get_item(root_.get(), key);
@@ -81,6 +103,16 @@ std::optional<bool> PropertyListDictionary::boolean(const char* key) const {
     return value != 0;
 }
 
+std::optional<QByteArray> PropertyListDictionary::data(const char* key) const {
+    plist_t node = item(key, PLIST_DATA);
+    if (!node) {
+        return std::nullopt;
+    }
+    std::uint64_t length = 0;
+    const char* bytes = plist_get_data_ptr(node, &length);
+    return QByteArray(bytes, static_cast<qsizetype>(length));
+}
+
 void PropertyListDictionary::setInteger(const char* key, std::int64_t value) {
     // Negative values are written with their sign (libplist prints the bits as signed).
     plist_dict_set_item(root_.get(), key, plist_new_uint(static_cast<std::uint64_t>(value)));
@@ -92,6 +124,11 @@ void PropertyListDictionary::setText(const char* key, const QString& value) {
 
 void PropertyListDictionary::setBoolean(const char* key, bool value) {
     plist_dict_set_item(root_.get(), key, plist_new_bool(value ? 1 : 0));
+}
+
+void PropertyListDictionary::setData(const char* key, const QByteArray& value) {
+    plist_dict_set_item(root_.get(), key,
+                        plist_new_data(value.constData(), static_cast<std::uint64_t>(value.size())));
 }
 
 void PropertyListDictionary::remove(const char* key) {

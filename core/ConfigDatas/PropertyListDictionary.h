@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace peliko {
 
@@ -22,16 +24,21 @@ public:
     QByteArray toXml() const;
 
     bool isEmpty() const;
+    bool contains(const char* key) const;
+    // Every key as stored, in the dictionary's order; a file may repeat one.
+    std::vector<std::string> keys() const;
 
     // A value only when the key is there with a value of that type; an
     // integer beyond the signed 64-bit range counts as no integer.
     std::optional<std::int64_t> integer(const char* key) const;
     std::optional<QString> text(const char* key) const;
     std::optional<bool> boolean(const char* key) const;
+    std::optional<QByteArray> data(const char* key) const;
 
     void setInteger(const char* key, std::int64_t value);
     void setText(const char* key, const QString& value);
     void setBoolean(const char* key, bool value);
+    void setData(const char* key, const QByteArray& value);
     void remove(const char* key);
 
 private:

@@ -1,0 +1,235 @@
+// The two waits the user feels, on a 1260 x 840 photograph: a colour pass of
+// the colour pane, and Print up to the first frame's JPEG; plus the job page
+// to its first corrected preview and the peak memory of a rich-mode
+// preparation. Each comes in the plain single-threaded form ("plain") beside
+// the form the application runs, so that one run gives both.
+#include "imaging/ColorAdjustment.h"
+#include "imaging/FilmCanvas.h"
+#include "imaging/ImageProcessing.h"
+#include "imaging/ImageRotate.h"
+#include "imaging/ImageRotation/OpenCVWrapper.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/PdfPage.h"
+#include "imaging/Peliko3DLut.h"
+#include "imaging/SizeLimitedJpeg.h"
+#include "tests/support/SampleImages.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <string_view>
+
+namespace peliko {
+namespace {
+
+constexpr int kBicubic = 2;
+constexpr double kPrintAngle = -0.5;
+constexpr double kPrintLimitKilobytes = 203.0;
+const ColorAdjustment kCorrections{12, -7, 5, 15, 10, -5};
+
+const QByteArray& correctedJpeg() {
+    static const QByteArray jpeg =
+        *JpegCodec::encode(Image(samples::photograph(kFilmWidth, kFilmHeight)), JpegCodec::kDefaultQuality);
+    return jpeg;
+}
+
+Peliko3DLut& lut() {
+    static Peliko3DLut table;
+    return table;
+}
+
+void loadTable() {
+    if (lut().loadLutFile() != Peliko3DLut::kLoaded || lut().loadedEntryCount() != Peliko3DLut::kEntryCount) {
+        throw std::runtime_error("the generated look-up table is missing");
+    }
+}
+
+// The plain forms.
+std::optional<QByteArray> adjustImagePlain(const QByteArray& data, const ColorAdjustment& adjustment) {
+    auto image = Image::decode(data);
+    if (!image) {
+        return std::nullopt;
+    }
+    PixelAdjuster(adjustment).adjustRows(image->bits(), image->width(), image->bytesPerRow(), 0, image->height());
+    return JpegCodec::encode(*image, JpegCodec::kDefaultQuality);
+}
+
+Image processLutPlain(const Image& image) {
+    Image result = image;
+    lut().mapRows(result.bits(), result.width(), result.bytesPerRow(), 0, result.height());
+    return result;
+}
+
+void ColourPass(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    const Image photograph(samples::photograph(kFilmWidth, kFilmHeight));
+    for (auto _ : state) {
+        Image image = photograph;
+        if (plain) {
+            PixelAdjuster(kCorrections).adjustRows(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
+        } else {
+            adjustPixels(image.bits(), image.width(), image.height(), image.bytesPerRow(), kCorrections);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(ColourPass)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one slider move costs: decode, correct, encode.
+void AdjustImage(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    for (auto _ : state) {
+        auto result = plain ? adjustImagePlain(correctedJpeg(), kCorrections)
+                            : ImageProcessing::adjustImage(correctedJpeg(), kCorrections);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(AdjustImage)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LoadLutFile(benchmark::State& state) {
+    for (auto _ : state) {
+        loadTable();
+    }
+}
+BENCHMARK(LoadLutFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ProcessLut(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    loadTable();
+    const Image film(samples::photograph(kFilmWidth, kFilmHeight));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain ? processLutPlain(film) : lut().processLut(film));
+    }
+}
+BENCHMARK(ProcessLut)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RotateAndCrop(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    for (auto _ : state) {
+        if (plain) {
+            const auto png =
+                OpenCVWrapper::rotateAndCropImageData(correctedJpeg(), kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
+            benchmark::DoNotOptimize(Image::decode(*png));
+        } else {
+            benchmark::DoNotOptimize(
+                OpenCVWrapper::rotateAndCropImage(correctedJpeg(), kBicubic, kPrintAngle, kFilmWidth, kFilmHeight));
+        }
+    }
+}
+BENCHMARK(RotateAndCrop)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SizeLimitedJpeg(benchmark::State& state) {
+    const Image film(samples::photograph(kFilmWidth, kFilmHeight));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(resizedTo(film, kPrintLimitKilobytes, kFilmWidth, kFilmHeight));
+    }
+}
+BENCHMARK(SizeLimitedJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Print in the rich mode up to the first frame's bytes: rotate and crop, the
+// quarter turn and the film canvas, table load and look-up, JPEG under the
+// limit.
+QByteArray prepareRichPrint(bool plain, const QByteArray& corrected) {
+    std::optional<Image> cropped;
+    if (plain) {
+        const auto png =
+            OpenCVWrapper::rotateAndCropImageData(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
+        cropped = Image::decode(*png);
+    } else {
+        cropped = OpenCVWrapper::rotateAndCropImage(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
+    }
+    const auto canvas = resize(rotate(*cropped), kFilmWidth, kFilmHeight);
+    loadTable();
+    const Image mapped = plain ? processLutPlain(*canvas) : lut().processLut(*canvas);
+    return *resizedTo(mapped, kPrintLimitKilobytes, kFilmWidth, kFilmHeight);
+}
+
+void PrintToFirstFrame(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(prepareRichPrint(plain, correctedJpeg()));
+    }
+}
+BENCHMARK(PrintToFirstFrame)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The job's page to the colour pane's first preview: render, turn, the main
+// view's JPEG, then the saved corrections.
+void PageToFirstPreview(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    const QByteArray pdf = samples::pdf(QSizeF(285, 190), 1, samples::photograph(kFilmWidth, kFilmHeight));
+    std::cout.setstate(std::ios::badbit);
+    for (auto _ : state) {
+        const auto page = convertToJpeg(pdf, kFilmWidth, kFilmHeight);
+        const auto jpeg = JpegCodec::encode(rotate(*page), JpegCodec::kDefaultQuality);
+        benchmark::DoNotOptimize(plain ? adjustImagePlain(*jpeg, kCorrections)
+                                       : ImageProcessing::adjustImage(*jpeg, kCorrections));
+    }
+    std::cout.clear();
+}
+BENCHMARK(PageToFirstPreview)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One rich-mode preparation in a process of its own (this program, started
+// with --prepare-rich-print), as the application meets it once per job: the
+// table made and loaded from cold, every buffer fresh. Reports the time of
+// the preparation and the process's peak resident size.
+void RichPreparationInFreshProcess(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--prepare-rich-print"), plain ? QStringLiteral("plain") : QStringLiteral("fast")});
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the preparation failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the preparation reported nothing");
+            return;
+        }
+        state.counters["prepare_ms"] = figures[0].toDouble();
+        state.counters["peak_MiB"] = figures[1].toDouble();
+    }
+}
+BENCHMARK(RichPreparationInFreshProcess)
+    ->ArgName("fast")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The child's side: prepares one print from cold and prints the time it took
+// in milliseconds and its peak resident size in MiB.
+int prepareRichPrintInThisProcess(bool plain) {
+    const QByteArray& input = correctedJpeg();
+    const auto start = std::chrono::steady_clock::now();
+    const QByteArray frame = prepareRichPrint(plain, input);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::cout << elapsed.count() << ' ' << static_cast<double>(usage.ru_maxrss) / 1024.0 << std::endl;
+    return frame.isEmpty() ? 1 : 0;
+}
+
+} // namespace
+} // namespace peliko
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--prepare-rich-print") {
+        return peliko::prepareRichPrintInThisProcess(std::string_view(argv[2]) == "plain");
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

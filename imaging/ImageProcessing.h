@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ColorAdjustment.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace peliko {
+
+// The colour corrections of the preview and of the print.
+class ImageProcessing {
+public:
+    ImageProcessing() = delete;
+
+    // Decodes the bytes, corrects every pixel (PixelAdjuster) and encodes the
+    // result as JPEG at the default quality. Nothing when the bytes hold no
+    // image or the encoding fails.
+    static std::optional<QByteArray> adjustImage(const QByteArray& imageData, double cr, double mg, double yb,
+                                                 float saturation, float contrast, float brightness);
+    static std::optional<QByteArray> adjustImage(const QByteArray& imageData, const ColorAdjustment& adjustment);
+};
+
+} // namespace peliko

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+namespace peliko {
+
+// The print bar's way to OpenCVWrapper.
+class OpenCVWrapperModel {
+public:
+    static OpenCVWrapperModel& shared();
+
+    std::optional<QByteArray> rotateAndCropImageData(const QByteArray& imageData, std::int32_t interpolation,
+                                                     double degrees, std::int32_t targetWidth,
+                                                     std::int32_t targetHeight) const;
+};
+
+} // namespace peliko

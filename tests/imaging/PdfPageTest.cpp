@@ -1,0 +1,151 @@
+#include "imaging/ImageRotate.h"
+#include "imaging/PdfPage.h"
+#include "tests/support/SampleImages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace peliko {
+namespace {
+
+struct PageCase {
+    double widthPoints, heightPoints;
+    int expectedWidth, expectedHeight;
+};
+
+void PrintTo(const PageCase& row, std::ostream* out) { *out << row.widthPoints << " x " << row.heightPoints; }
+
+class PageSizeTest : public testing::TestWithParam<PageCase> {};
+
+// Scaled by 1 / s with s = min(w / 1260, h / 840), each side truncated.
+TEST_P(PageSizeTest, GivesThePixelSizeOfTheScaledPage) {
+    const PageCase& page = GetParam();
+    const auto image = convertToJpeg(samples::pdf(QSizeF(page.widthPoints, page.heightPoints)), 1260, 840);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), page.expectedWidth);
+    EXPECT_EQ(image->height(), page.expectedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSizeTest,
+                         testing::Values(PageCase{285, 190, 1260, 840},   // the film's page
+                                         PageCase{190, 285, 1260, 1890},  // portrait
+                                         PageCase{300, 190, 1326, 840},   // 1326.3 truncated
+                                         PageCase{595, 842, 1260, 1783}), // A4, 1783.06 truncated
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.widthPoints)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.heightPoints));
+                         });
+
+bool isRed(QRgb pixel) { return qRed(pixel) > 230 && qGreen(pixel) < 30 && qBlue(pixel) < 30; }
+bool isWhite(QRgb pixel) { return qRed(pixel) > 245 && qGreen(pixel) > 245 && qBlue(pixel) > 245; }
+
+// The sample page is red over its top-left quarter and white elsewhere.
+TEST(ConvertToJpegTest, DrawsThePageOnWhite) {
+    const auto image = convertToJpeg(samples::pdf(QSizeF(285, 190)), 1260, 840);
+    ASSERT_TRUE(image);
+    const QImage& pixels = image->toQImage();
+    EXPECT_TRUE(isRed(pixels.pixel(10, 10)));
+    EXPECT_TRUE(isRed(pixels.pixel(620, 410)));
+    EXPECT_TRUE(isWhite(pixels.pixel(640, 10)));
+    EXPECT_TRUE(isWhite(pixels.pixel(10, 430)));
+    EXPECT_TRUE(isWhite(pixels.pixel(1250, 830)));
+}
+
+TEST(ConvertToJpegTest, PortraitPageTurnsClockwiseIntoLandscape) {
+    const auto page = convertToJpeg(samples::pdf(QSizeF(190, 285)), 1260, 840);
+    ASSERT_TRUE(page);
+    const Image turned = rotate(*page);
+    ASSERT_EQ(turned.width(), 1890);
+    ASSERT_EQ(turned.height(), 1260);
+    // The page's top-left quarter is now the top-right one.
+    EXPECT_TRUE(isRed(turned.toQImage().pixel(1880, 10)));
+    EXPECT_TRUE(isRed(turned.toQImage().pixel(960, 620)));
+    EXPECT_TRUE(isWhite(turned.toQImage().pixel(10, 10)));
+    EXPECT_TRUE(isWhite(turned.toQImage().pixel(1880, 1250)));
+}
+
+TEST(ConvertToJpegTest, FilmPageIsNotTurned) {
+    const auto page = convertToJpeg(samples::pdf(QSizeF(285, 190)), 1260, 840);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(rotate(*page).toQImage(), page->toQImage());
+}
+
+std::string standardOutputOf(const QByteArray& bytes) {
+    testing::internal::CaptureStdout();
+    convertToJpeg(bytes, 1260, 840);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(ConvertToJpegTest, PrintsThePageSizeOrNil) {
+    EXPECT_EQ(standardOutputOf(samples::pdf(QSizeF(285, 190))),
+              "pdf width :  Optional(285.0)\npdf Height :  Optional(190.0)\n");
+    EXPECT_EQ(standardOutputOf("no pdf"), "pdf width :  nil\npdf Height :  nil\n");
+}
+
+struct RefusalCase {
+    const char* name;
+    QByteArray bytes;
+    int targetWidth = 1260;
+    int targetHeight = 840;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
+class RefusedInputTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedInputTest, GivesNoImage) {
+    testing::internal::CaptureStdout();
+    const auto image = convertToJpeg(GetParam().bytes, GetParam().targetWidth, GetParam().targetHeight);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(image);
+}
+
+QByteArray truncated(const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }
+
+QByteArray corrupted(QByteArray bytes) {
+    for (qsizetype i = 0; i < bytes.size(); i += 7) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
+                         testing::Values(RefusalCase{"Empty", {}}, RefusalCase{"NoPdf", "%PNG not a document"},
+                                         RefusalCase{"Truncated", truncated(samples::pdf(QSizeF(285, 190)))},
+                                         RefusalCase{"Corrupted", corrupted(samples::pdf(QSizeF(285, 190)))},
+                                         RefusalCase{"TwoPages", samples::pdf(QSizeF(285, 190), 2)},
+                                         // 285 x 5000 points would be 1260 x 22105 pixels.
+                                         RefusalCase{"TallerThanTheRasterBounds", samples::pdf(QSizeF(285, 5000))},
+                                         // 10000 x 10000 pixels: within the side bound, over 64 megapixels.
+                                         RefusalCase{"MoreThanTheRasterBounds", samples::pdf(QSizeF(100, 100)), 10000,
+                                                     10000},
+                                         RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadJobFileTest, ReadsTheWholeFileUpToTheBound) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray pdf = samples::pdf(QSizeF(285, 190));
+    QFile job(folder.filePath("job.pdf"));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(pdf);
+    job.close();
+    EXPECT_EQ(readJobFile(job.fileName()), pdf);
+
+    // Sparse: larger than the bound without taking the space.
+    QFile large(folder.filePath("large.pdf"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(kMaximumJobFileSize + 1));
+    large.close();
+    EXPECT_TRUE(readJobFile(large.fileName()).isEmpty());
+
+    EXPECT_TRUE(readJobFile(folder.filePath("missing.pdf")).isEmpty());
+}
+
+} // namespace
+} // namespace peliko
