@@ -1,12 +1,12 @@
 #include "VirtualScheduler.h"
 
-#include <QCoreApplication>
+#include "tests/support/EventLoop.h"
 
 namespace peliko::test {
 
 VirtualScheduler::VirtualScheduler()
     : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_),
-      settle_([] { QCoreApplication::processEvents(); }) {}
+      settle_(settleEvents) {}
 
 Scheduler::TimerId VirtualScheduler::schedule(Duration delay, std::function<void()> work) {
     return add(now_ + delay, delay, false, std::move(work));

@@ -10,8 +10,8 @@ namespace peliko::test {
 
 // A scheduler in virtual time: nothing runs until the test advances the clock,
 // then due work runs in time order, each at its own instant. Between pieces of
-// work the Qt events already posted are delivered, so queued callbacks run in
-// the order a real event loop would give them.
+// work the event loop settles (settleEvents), so queued callbacks and local
+// socket traffic run in the order a real event loop would give them.
 class VirtualScheduler final : public Scheduler {
 public:
     VirtualScheduler();
@@ -30,7 +30,7 @@ public:
     Duration elapsed() const { return std::chrono::duration_cast<Duration>(now_ - start_); }
     std::size_t pendingCount() const { return queue_.size(); }
 
-    // What runs between pieces of work; by default the Qt events already posted.
+    // What runs between pieces of work; by default settleEvents().
     void setSettle(std::function<void()> settle) { settle_ = std::move(settle); }
 
 private:

@@ -1,0 +1,162 @@
+#include "BTDataService.h"
+
+#include "core/Log.h"
+#include "link/Service/BTConnectionService.h"
+#include "protocol/Data/Request/ImageRequests.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace peliko {
+namespace {
+
+constexpr Scheduler::Duration kTick{1000};
+constexpr double kFirstFetchTicks = 30;
+
+PelikoError failToConnect() {
+    return {PelikoErrorCode::FAIL_TO_CONNECT, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
+}
+
+} // namespace
+
+BTDataService::BTDataService(BTConnectionService& central, PrinterServiceHooks& printerService)
+    : central_(central), printerService_(printerService) {}
+
+BTDataService::~BTDataService() { resetTimer(false); }
+
+bool BTDataService::printerIsConnected() const {
+    return central_.connectedDevice && central_.connectedDevice->state() == PeripheralState::connected;
+}
+
+void BTDataService::startTimer() {
+    resetTimer(false);
+    timerScheduler_ = &Scheduler::shared();
+    lastRequestSentDate = timerScheduler_->now();
+    timer_ = timerScheduler_->scheduleRepeating(kTick, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->tick();
+        }
+    });
+}
+
+void BTDataService::resetTimer(bool resetCount) {
+    if (timer_) {
+        timerScheduler_->cancel(*timer_);
+        timer_.reset();
+    }
+    if (resetCount) {
+        count = 0;
+    }
+}
+
+void BTDataService::writeRequestToDevice(Request& request, Completion completion) {
+    this->completion = std::move(completion);
+    if (!printerIsConnected()) {
+        if (const auto task = printerService_.task()) {
+            task->taskErrorDelegate(true, failToConnect());
+        }
+        this->completion = nullptr;
+        return;
+    }
+    writeData(request.build());
+}
+
+void BTDataService::writeDataToDevice(const Bytes& data, Completion completion) {
+    this->completion = std::move(completion);
+    if (printerIsConnected()) {
+        writeData(data);
+    } else if (this->completion) {
+        const Completion pending = this->completion;
+        pending(std::nullopt, std::make_exception_ptr(failToConnect()));
+    }
+}
+
+void BTDataService::writeData(const Bytes& value) {
+    if (!central_.writeCharacteristic) {
+        Log::i("No write permission");
+        // Nothing was written and no answer can come: the waiting task ends
+        // here instead of never.
+        if (const auto task = printerService_.task()) {
+            task->taskErrorDelegate(true, failToConnect());
+        }
+        return;
+    }
+    startTimer();
+    if (central_.connectedDevice) {
+        central_.connectedDevice->writeValue(value, central_.writeCharacteristic, WriteType::withoutResponse);
+    } else {
+        Log::i("Data write failed");
+    }
+}
+
+void BTDataService::answer(const std::optional<Bytes>& value, const BluetoothError& error) {
+    resetTimer(false);
+    if (completion) {
+        const Completion pending = completion;
+        pending(value, error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr);
+    }
+}
+
+void BTDataService::tick() {
+    const auto elapsed = lastRequestSentDate ? timerScheduler_->now() - *lastRequestSentDate
+                                             : Scheduler::Clock::duration::zero();
+    if (!printerIsConnected()) {
+        return;
+    }
+    const auto task = printerService_.task();
+    if (task && task->isAwaitingFirstInformationReply()) {
+        if (count >= kFirstFetchTicks) {
+            count = 0;
+            timeOut();
+            return;
+        }
+        count += 1;
+        if (static_cast<long>(count) % 2 == 0) {
+            try {
+                printerService_.getBasicInfo();
+            } catch (const PelikoError&) {
+                // A fetch that cannot start is asked for again two ticks later.
+            }
+        }
+        return;
+    }
+    count = 0;
+    if (elapsed >= Scheduler::seconds(timeout)) {
+        timeOut();
+        if (printerService_.hasIdleUploadPoller()) {
+            printerService_.resumeCheckAudioMorvi();
+        }
+    }
+}
+
+void BTDataService::timeOut() {
+    resetTimer(false);
+    if (const auto task = printerService_.task()) {
+        task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR, PelikoResult::UNKNOWN,
+                                                  supplementaryErrorrResult::UNKNOWN));
+    }
+}
+
+void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion) {
+    const Bytes frame = request.build();
+    const std::size_t length = frame.size();
+    const std::size_t pieceLength = std::max<std::size_t>(central.mtu, 1);
+    const auto channel = central.dataService;
+    if (!channel) {
+        return;
+    }
+    for (std::size_t start = 0;; start += pieceLength) {
+        const std::size_t end = start + pieceLength;
+        if (end >= length) {
+            channel->writeDataToDevice(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(std::min(start, length)),
+                                             frame.end()),
+                                       std::move(completion));
+            return;
+        }
+        channel->writeDataToDevice(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(start),
+                                         frame.begin() + static_cast<std::ptrdiff_t>(end)),
+                                   nullptr);
+    }
+}
+
+} // namespace peliko

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "link/Service/PrinterServiceHooks.h"
+#include "platform/dispatch/Scheduler.h"
+#include "protocol/Bytes.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace peliko {
+
+class BTConnectionService;
+class ImageRequest;
+class Request;
+
+// The data channel to the connected printer: it writes one request at a time
+// to the printer's write characteristic, hands every notification to the one
+// pending completion, and watches with a 1 s timer that an answer comes.
+//
+// The central makes it and keeps it; the channel reads the central's connected
+// printer and write characteristic at each write and the printer service's
+// running task when something goes wrong. Its watchdog holds it weakly.
+class BTDataService final : public std::enable_shared_from_this<BTDataService> {
+public:
+    // The printer's reply (absent when the platform gives none) and an error, if any.
+    using Completion = std::function<void(const std::optional<Bytes>& data, std::exception_ptr error)>;
+
+    // Seconds without an answer before the running task times out; the camera
+    // firmware update changes it for every channel.
+    static inline double timeout = 15.0;
+
+    BTDataService(BTConnectionService& central, PrinterServiceHooks& printerService);
+    ~BTDataService();
+
+    BTDataService(const BTDataService&) = delete;
+    BTDataService& operator=(const BTDataService&) = delete;
+
+    // (Re)starts the watchdog from now; `count` carries over.
+    void startTimer();
+    void resetTimer(bool resetCount);
+    void writeRequestToDevice(Request& request, Completion completion);
+    // Writes bytes as they are: a piece of a long frame.
+    void writeDataToDevice(const Bytes& data, Completion completion);
+    // A notification from the printer: the watchdog stops and the pending
+    // completion, which stays in place, gets it.
+    void answer(const std::optional<Bytes>& value, const BluetoothError& error);
+
+    bool isWatching() const { return timer_.has_value(); }
+
+    Completion completion;
+    // Ticks waited while the information task has no first reply yet.
+    double count = 0;
+    std::optional<Scheduler::Clock::time_point> lastRequestSentDate;
+
+private:
+    void writeData(const Bytes& value);
+    void tick();
+    void timeOut();
+    bool printerIsConnected() const;
+
+    BTConnectionService& central_;
+    PrinterServiceHooks& printerService_;
+    Scheduler* timerScheduler_ = nullptr;
+    std::optional<Scheduler::TimerId> timer_;
+};
+
+// Writes a long data frame through the central's data channel in pieces of
+// the connection's write length, the completion with the last piece only;
+// nothing is written without a channel.
+void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion);
+
+} // namespace peliko

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/PelikoError.h"
+#include "platform/bluetooth/BluetoothPeripheral.h"
+#include "protocol/ProtocolEnums.h"
+
+#include <memory>
+#include <optional>
+
+namespace peliko {
+
+// What the Bluetooth central and the data channel ask of the running device
+// task. The task engine's Task implements it.
+class RunningTask {
+public:
+    virtual ~RunningTask() = default;
+
+    // Starts the task again once the printer's notifications are on; throws PelikoError.
+    virtual void startTask() = 0;
+    // Reports a task error to the printer service's delegate; a closing one ends the task.
+    virtual void taskErrorDelegate(bool closeTask, const PelikoError& taskError) = 0;
+    // True for the information task until the printer's first reply: while it
+    // waits, the watchdog asks again instead of timing the task out.
+    virtual bool isAwaitingFirstInformationReply() const { return false; }
+};
+
+// What the Bluetooth central and the data channel ask of the printer service
+// (PelikoService, which implements it): where their reports go, the session
+// restore, the running task and the tasks they start and stop.
+//
+// Each report stands for the delegate requirement of the same label; the
+// printer service hands it to its delegate, with itself as the first
+// argument, and drops it when it has no delegate.
+class PrinterServiceHooks {
+public:
+    virtual ~PrinterServiceHooks() = default;
+
+    virtual void didStart(bool started, const std::optional<PelikoError>& error) = 0;
+    virtual void didFound(const PeripheralPtr& device) = 0;
+    virtual void didUpdate(const PeripheralPtr& device) = 0;
+    virtual void didConnect(const PeripheralPtr& device) = 0;
+    virtual void didDisconnectDevice(const PeripheralPtr& device, const PelikoError& error) = 0;
+    virtual void didFailToConnect(const PeripheralPtr& device, const PelikoError& error) = 0;
+    virtual void didUpdateDeviceName(const PeripheralPtr& device) = 0;
+    virtual void didChangeBluetoothState(BluetoothState state, const PelikoError& connectionError) = 0;
+
+    virtual bool isRestoreSession() const = 0;
+    virtual void restoreSession() = 0;
+
+    virtual std::shared_ptr<RunningTask> task() const = 0;
+    virtual void clearTask() = 0;
+    // A new information fetch as the running task; throws PelikoError when it cannot start.
+    virtual void getBasicInfo() = 0;
+    virtual void stopRy83Polling() = 0;
+    virtual void stopCheckAudioMorvi() = 0;
+    // The camera upload poller exists and is not running.
+    virtual bool hasIdleUploadPoller() const = 0;
+    virtual void resumeCheckAudioMorvi() = 0;
+};
+
+} // namespace peliko

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The Bluetooth layer's own log lines: "peliko.bluetooth" for the system
+// backend, "peliko.radio" for the virtual radio. Warnings show by default;
+// debug lines only when the logging rules ask for them.
+Q_DECLARE_LOGGING_CATEGORY(lcPelikoBluetooth)
+Q_DECLARE_LOGGING_CATEGORY(lcPelikoRadio)

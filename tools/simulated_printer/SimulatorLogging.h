@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The simulated printer's own log lines.
+Q_DECLARE_LOGGING_CATEGORY(lcSimulator)
