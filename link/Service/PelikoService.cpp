@@ -2,18 +2,27 @@
 
 #include "core/Log.h"
 #include "core/UserDefaults.h"
+#include "imaging/Peliko3DLut.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/PelikoInfoTask.h"
+#include "link/Task/PrintImageTask.h"
 #include "link/Task/PrinterInfoAdditionalTask.h"
 #include "link/Task/Ry83PollingTask.h"
 #include "link/Task/SingleInformationTasks.h"
 
+#include "core/RequestError.h"
+
 #include <QSettings>
+
+#include <algorithm>
 
 namespace peliko {
 namespace {
 
 constexpr const char* kCameraModel = "WN3";
+constexpr const char* kVexaModel = "QZ731";
+constexpr const char* kFilmPrinterModel = "XR-9";
+constexpr const char* kCameraPrinterModel = "QZ158";
 
 PelikoError serviceError(PelikoErrorCode code) {
     return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
@@ -149,6 +158,69 @@ void PelikoService::getCameraInfo() {
     checkDeviceStatus();
     isVK4();
     runTask(std::make_shared<CameraInfoTask>(*this));
+}
+
+void PelikoService::checkCanPrint(std::initializer_list<const char*> models) {
+    lastPrintTask.reset();
+    checkDeviceStatus();
+    if (!hasFetchedInfo()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    const PelikoInfo& info = *central().info;
+    if (info.deviceInfo && std::none_of(models.begin(), models.end(), [&](const char* model) {
+            return info.deviceInfo->modelNumber == model;
+        })) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    if (!info.isPrintFuncAvailable()) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+}
+
+void PelikoService::runPrintTask(std::optional<PelikoImageData> imageData, PICTURE_OPTION imageOption) {
+    runTask(std::make_shared<PrintImageTask>(*this, std::move(imageData), imageOption));
+}
+
+void PelikoService::sendPrintImage(const Image& image, double compressionSizeInKb, PICTURE_OPTION imageOption,
+                                   bool applyLUT) {
+    checkCanPrint({kVexaModel});
+    const auto& deviceInfo = central().info->deviceInfo;
+    const bool isVexa = deviceInfo && deviceInfo->modelNumber == kVexaModel;
+    std::optional<Image> looked;
+    if (applyLUT) {
+        // A table only partly loaded would print wrong colours as if right: refused.
+        Peliko3DLut& table = Peliko3DLut::shared();
+        if (table.loadLutFile() != Peliko3DLut::kLoaded || table.loadedEntryCount() != Peliko3DLut::kEntryCount) {
+            throw RequestError::Descrption("Invalid image");
+        }
+        looked.emplace(table.processLut(image));
+    }
+    runPrintTask(PelikoImageData(looked ? *looked : image, SID::PRINT_IMAGE_DOWNLOAD, compressionSizeInKb, isVexa,
+                                 static_cast<std::int64_t>(central().mtu)),
+                 imageOption);
+}
+
+void PelikoService::sendPrintImageData(const Bytes& imageData, PICTURE_OPTION imageOption) {
+    checkCanPrint({kCameraModel, kFilmPrinterModel, kVexaModel, kCameraPrinterModel});
+    runPrintTask(PelikoImageData(imageData, SID::PRINT_IMAGE_DOWNLOAD, static_cast<std::int64_t>(central().mtu)),
+                 imageOption);
+}
+
+void PelikoService::startPrintImage() {
+    if (const auto printTask = std::dynamic_pointer_cast<PrintImageTask>(task_)) {
+        lastPrintTask = printTask;
+    } else if (lastPrintTask) {
+        task_ = lastPrintTask;
+    } else {
+        return;
+    }
+    lastPrintTask->startPrintImage();
+}
+
+void PelikoService::cancelPrintImage() {
+    if (const auto printTask = std::dynamic_pointer_cast<PrintImageTask>(task_)) {
+        printTask->cancelPrintImage();
+    }
 }
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {

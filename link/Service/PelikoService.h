@@ -1,18 +1,23 @@
 #pragma once
 
+#include "imaging/Image.h"
 #include "link/Service/PelikoServiceDelegate.h"
 #include "link/Service/PrinterServiceHooks.h"
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "protocol/PelikoAdditionalPrinterInfo.h"
 #include "protocol/PelikoClientInfo.h"
+#include "protocol/ProtocolEnums.h"
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <vector>
 
 namespace peliko {
 
 class BTConnectionService;
+class PelikoImageData;
 class PrintImageTask;
 class Ry83PollingTask;
 class Task;
@@ -101,6 +106,28 @@ public:
     void startRy83Polling(double timeInterval, bool extendSleepTime);
     void stopRy83Polling() override;
 
+    // Prints an image: the image as a JPEG of at most compressionSizeInKb
+    // kilobytes, with applyLUT first through the colour look-up table, sent
+    // by a new print task; each copy is then printed by startPrintImage().
+    // Throws PelikoError: a running task (CONCURRENT_REQUEST), no connected
+    // printer or no fetched information (FAIL_TO_CONNECT), a printer that
+    // does not print such images (NOT_SUPPORTED), and the task's start error.
+    // Throws RequestError "Invalid image", with no task started, when the
+    // look-up table does not load completely, the look-up fails or the image
+    // cannot be encoded.
+    void sendPrintImage(const Image& image, double compressionSizeInKb, PICTURE_OPTION imageOption, bool applyLUT);
+    // Prints encoded image bytes as they are; the same errors.
+    void sendPrintImageData(const Bytes& imageData, PICTURE_OPTION imageOption);
+    // One copy of the image the printer holds, by the current or the last print task.
+    void startPrintImage();
+    // Asks the running print task to cancel its transfer.
+    void cancelPrintImage();
+
+    void setClientInfo(std::shared_ptr<PelikoClientInfo> info) { clientInfo = std::move(info); }
+    void setAdditionalPrinterInfo(std::shared_ptr<PelikoAdditionalPrinterInfo> info) {
+        additionalPrinterInfo = std::move(info);
+    }
+
     void stopCheckAudioMorvi() override;
     bool hasIdleUploadPoller() const override;
     void resumeCheckAudioMorvi() override;
@@ -116,6 +143,9 @@ public:
 
 private:
     bool hasFetchedInfo();
+    // The print checks shared by both print operations; `models` are those allowed when the model is known.
+    void checkCanPrint(std::initializer_list<const char*> models);
+    void runPrintTask(std::optional<PelikoImageData> imageData, PICTURE_OPTION imageOption);
 
     CentralFactory makeCentral_;
     std::shared_ptr<BTConnectionService> central_;

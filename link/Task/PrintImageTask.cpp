@@ -1,0 +1,369 @@
+#include "PrintImageTask.h"
+
+#include "core/AsyncAfter.h"
+#include "core/Log.h"
+#include "link/Printing/PrinterHeadLightCorrect.h"
+#include "link/Service/BTConnectionService.h"
+#include "link/Service/BTDataService.h"
+#include "link/Service/PelikoService.h"
+#include "platform/dispatch/Scheduler.h"
+#include "protocol/Data/Request/PrinterHeadLightCorrectSettingsRequest.h"
+
+#include <cmath>
+#include <string>
+
+namespace peliko {
+namespace {
+
+constexpr double kStatusPollInterval = 0.8;
+constexpr double kCancelDelay = 0.1;
+// The first firmware of the corrected print head that takes a correction.
+constexpr long kFirstCorrectedFirmware = 103;
+constexpr const char* kCorrectedHeadModel = "XR-9";
+
+PelikoError linkError(PelikoErrorCode code) {
+    return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
+}
+
+// The decimal number the revision's digits make; -1 without digits or when it does not fit.
+long firmwareNumber(const std::string& revision) {
+    std::string digits;
+    for (const char c : revision) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    if (digits.empty() || digits.size() > 9) {
+        return -1;
+    }
+    return std::stol(digits);
+}
+
+} // namespace
+
+PrintImageTask::PrintImageTask(PelikoService& service, std::optional<PelikoImageData> imageData,
+                               PICTURE_OPTION pictureOption)
+    : Task(service), imageData(std::move(imageData)), pictureOption(pictureOption) {}
+
+PrintImageResponse::Clock::time_point PrintImageTask::now() const { return Scheduler::shared().now(); }
+
+void PrintImageTask::check3DLutSupport() const {
+    const BTConnectionService& link = central();
+    if (!link.connectedDevice || !link.isSupportInfoFetched || !link.info) {
+        throw linkError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    if (pictureOption == PICTURE_OPTION::PICINF_PICOP_3DLUT && !link.info->is3DLutAvailable()) {
+        throw linkError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+}
+
+void PrintImageTask::startTask() {
+    task = PelikoTask::IMAGE_TRANSFER;
+    Task::startTask();
+    checkVersion();
+    check3DLutSupport();
+    const auto self = this->self<PrintImageTask>();
+    getBatteryInfo(true, [self](const PelikoError& battery) {
+        if (battery.resultCode() != PelikoResult::OK) {
+            return;
+        }
+        self->getPrintableImageInfo([self](const PelikoError&) {
+            self->getPrinterInfo(true, false, [self](const PelikoError& status) {
+                if (status.resultCode() != PelikoResult::OK) {
+                    return;
+                }
+                self->bleConnectSettings([self](const PelikoError&) {
+                    self->getPrinterInfo(true, false, [self](const PelikoError& again) {
+                        if (again.resultCode() != PelikoResult::OK) {
+                            return;
+                        }
+                        self->continueTask();
+                        self->startTaskDelegate();
+                    });
+                });
+            });
+        });
+    });
+}
+
+void PrintImageTask::continueTask() {
+    if (isStopped || hasReportedClosingError()) {
+        return;
+    }
+    if (sid == SID::PRINTER_HEAD_LIGHT_CORRECT_INFO) {
+        askHeadLightInfo();
+    } else if (sid == SID::PRINTER_HEAD_LIGHT_CORRECT_SETTINGS) {
+        sendHeadLightSettings();
+    } else if (sid == SID::PRINT_IMAGE_DOWNLOAD_START) {
+        announceImage();
+    } else if (sid == SID::PRINT_IMAGE_DOWNLOAD) {
+        sendNextPacket();
+    } else if (sid == SID::PRINT_IMAGE_DOWNLOAD_END) {
+        endTransfer();
+    }
+}
+
+bool PrintImageTask::wantsHeadLightCorrection() const {
+    const BTConnectionService& link = central();
+    if (!isPrinterConnected() || !link.isSupportInfoFetched || !link.info || !link.info->deviceInfo) {
+        return false;
+    }
+    const PelikoDeviceInfo& device = *link.info->deviceInfo;
+    return device.modelNumber == kCorrectedHeadModel &&
+           firmwareNumber(device.firmwareRevision) >= kFirstCorrectedFirmware;
+}
+
+void PrintImageTask::askHeadLightInfo() {
+    if (!wantsHeadLightCorrection()) {
+        sid = SID::PRINT_IMAGE_DOWNLOAD_START;
+        continueTask();
+        return;
+    }
+    Request request(SID::PRINTER_HEAD_LIGHT_CORRECT_INFO);
+    send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
+        try {
+            PrinterHeadLightCorrectInfoResponse reply(data);
+            reply.validate();
+            if (reply.sid() != SID::PRINTER_HEAD_LIGHT_CORRECT_INFO) {
+                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                                  supplementaryErrorrResult::UNKNOWN);
+            }
+            self->printerHeadLightInfo = reply;
+        } catch (const PelikoError& error) {
+            self->taskErrorDelegate(true, error);
+            return;
+        }
+        self->sid = SID::PRINTER_HEAD_LIGHT_CORRECT_SETTINGS;
+        self->continueTask();
+    });
+}
+
+void PrintImageTask::sendHeadLightSettings() {
+    if (!printerHeadLightInfo || printerHeadLightInfo->printerHeadType() != PrinterMountedHeadType::FUTABA ||
+        printerHeadLightInfo->printingDateJudgeFlag() != 1) {
+        sid = SID::PRINT_IMAGE_DOWNLOAD_START;
+        continueTask();
+        return;
+    }
+    PrinterHeadLightCorrect correction(*printerHeadLightInfo);
+    correction.funcCalc();
+    const auto& brim = correction.Brim();
+    PrinterHeadLightCorrectSettingsRequest request(brim[0], brim[1], brim[2]);
+    send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
+        try {
+            Response(data).validate();
+        } catch (const PelikoError& error) {
+            self->taskErrorDelegate(true, error);
+            return;
+        }
+        self->sid = SID::PRINT_IMAGE_DOWNLOAD_START;
+        self->continueTask();
+    });
+}
+
+void PrintImageTask::announceImage() {
+    const auto byteCount = static_cast<std::uint32_t>(imageData ? imageData->byteCount() : 0);
+    Log::i(std::to_string(byteCount));
+    PrintImageRequest request(sid, byteCount, PICTURE_TYPE::PICINF_PICTYPE_JPEG, pictureOption);
+    send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
+        std::optional<PrintImageResponse> reply;
+        try {
+            reply.emplace(SID::PRINT_IMAGE_DOWNLOAD_START, data, self->now());
+            reply->validate();
+            if (reply->sid() != SID::PRINT_IMAGE_DOWNLOAD_START) {
+                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                                  supplementaryErrorrResult::UNKNOWN);
+            }
+        } catch (const PelikoError& error) {
+            self->taskErrorDelegate(true, error);
+            if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
+                self->retryAfterPrintTime([self] { self->continueTask(); });
+            }
+            return;
+        }
+        self->sid = SID::PRINT_IMAGE_DOWNLOAD;
+        if (self->imageData) {
+            try {
+                const BTConnectionService& link = self->central();
+                const PelikoDeviceInfo* device =
+                    link.isSupportInfoFetched && link.info ? link.info->deviceInfo.get() : nullptr;
+                self->imageData->changeFrameSize(reply->frameSize(), device);
+            } catch (const PelikoError& error) {
+                self->taskErrorDelegate(true, error);
+                return;
+            }
+        }
+        self->getPrinterInfo(true, false, [self](const PelikoError& status) {
+            if (status.resultCode() == PelikoResult::OK) {
+                self->continueTask();
+            }
+        });
+    });
+}
+
+void PrintImageTask::sendNextPacket() {
+    Log::i("================*****=================");
+    std::optional<ImageRequest> packet;
+    if (imageData) {
+        packet.emplace(imageData->nextPacket());
+    }
+    if (!packet || !packet->imgData || packet->imgData->empty()) {
+        taskRunningDelegate(100);
+        sid = SID::PRINT_IMAGE_DOWNLOAD_END;
+        continueTask();
+        return;
+    }
+    Log::i(std::to_string(packet->imgData->size()));
+    taskRunningDelegate(static_cast<int>(imageData->progress()));
+    auto handler = [self = self<PrintImageTask>()](const std::optional<Bytes>& data, std::exception_ptr) {
+        self->processResponse(data);
+    };
+    const auto channel = central().dataService;
+    if (!channel || hasReportedClosingError()) {
+        return;
+    }
+    if (static_cast<std::size_t>(imageData->packetLength() + PelikoImageData::kFrameOverhead) > central().mtu) {
+        Log::file("171   " + packet->toString());
+        isSplitDataSending = true;
+        sendData(central(), *packet, std::move(handler));
+    } else {
+        Log::file("184   " + packet->toString());
+        channel->writeRequestToDevice(*packet, std::move(handler));
+    }
+}
+
+bool PrintImageTask::acceptTransferReply(const std::optional<Bytes>& data) {
+    std::optional<PrintImageResponse> reply;
+    try {
+        reply.emplace(sid, data, now());
+        Log::file(reply->toString());
+        reply->validate();
+        if (reply->sid() != sid) {
+            throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                              supplementaryErrorrResult::UNKNOWN);
+        }
+        return true;
+    } catch (const PelikoError& failure) {
+        // validate() checks the checksum first, so a failure carrying the
+        // reply's own result comes from an intact reply of this command.
+        const bool isOwnFailure = reply && reply->sid() == sid && reply->resultCode() != PelikoResult::OK &&
+                                  failure.resultCode() == reply->resultCode();
+        if (isOwnFailure) {
+            taskErrorDelegate(true, failure);
+        } else {
+            awaitAnotherReply();
+        }
+        return false;
+    }
+}
+
+void PrintImageTask::processResponse(const std::optional<Bytes>& data) {
+    if (!acceptTransferReply(data)) {
+        return;
+    }
+    isSplitDataSending = false;
+    if (isCancelled) {
+        cancelPrintImage();
+    }
+    continueTask();
+}
+
+void PrintImageTask::endTransfer() {
+    PrintImageRequest request(sid, 0, PICTURE_TYPE::PICINF_PICTYPE_JPEG, PICTURE_OPTION::PICINF_PICOP_NONE);
+    send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
+        if (self->acceptTransferReply(data)) {
+            self->endTaskDelegate();
+        }
+    });
+}
+
+void PrintImageTask::startPrintImage() {
+    getPrinterInfo(true, false, [self = self<PrintImageTask>()](const PelikoError& status) {
+        if (status.resultCode() != PelikoResult::OK) {
+            return;
+        }
+        self->task = PelikoTask::PRINTING;
+        self->sid = SID::PRINT_IMAGE;
+        self->isPrinting = true;
+        Request request(SID::PRINT_IMAGE);
+        self->send(request, [self](const std::optional<Bytes>& data) {
+            self->printImageResponse.emplace(SID::PRINT_IMAGE, data, self->now());
+            try {
+                self->printImageResponse->validate();
+                if (self->printImageResponse->sid() != SID::PRINT_IMAGE) {
+                    throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                                      supplementaryErrorrResult::UNKNOWN);
+                }
+            } catch (const PelikoError& error) {
+                self->taskErrorDelegate(true, error);
+                return;
+            }
+            self->startTaskDelegate();
+            asyncAfter(kStatusPollInterval, [self] { self->getPrinterStatus(); });
+        });
+    });
+}
+
+int PrintImageTask::printProgress() const {
+    if (!printImageResponse) {
+        return 100;
+    }
+    const double remaining = std::chrono::duration<double>(printImageResponse->endDate() - now()).count();
+    if (remaining <= 0) {
+        return 100;
+    }
+    return 100 - static_cast<int>(std::trunc(remaining / printImageResponse->endTime() * 100));
+}
+
+void PrintImageTask::getPrinterStatus() {
+    getPrinterInfo(false, true, [self = self<PrintImageTask>()](const PelikoError& result) {
+        const BTConnectionService& link = self->central();
+        const auto status = link.connectedDevice && link.isSupportInfoFetched ? link.printerInfo : nullptr;
+        const bool stopped = status && !status->printerOperationFlag;
+        if (result.resultCode() == PelikoResult::OK && stopped) {
+            self->isPrinting = false;
+            self->closeTask(PelikoTask::PRINTING);
+            return;
+        }
+        if (result.resultCode() != PelikoResult::OK && result.resultCode() != PelikoResult::NOW_PRINTING_ERROR &&
+            stopped) {
+            self->isPrinting = false;
+            self->taskErrorDelegate(true, result);
+            return;
+        }
+        self->taskRunningDelegate(self->printProgress());
+        asyncAfter(kStatusPollInterval, [self] { self->getPrinterStatus(); });
+    });
+}
+
+void PrintImageTask::cancelPrintImage() {
+    isStopped = true;
+    isCancelled = true;
+    if (isSplitDataSending || isPrinting) {
+        return;
+    }
+    isCancelled = false;
+    asyncAfter(kCancelDelay, [self = self<PrintImageTask>()] { self->sendCancel(); });
+}
+
+void PrintImageTask::sendCancel() {
+    Request request(SID::PRINT_IMAGE_DOWNLOAD_CANCEL);
+    send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
+        try {
+            PrintImageResponse reply(SID::PRINT_IMAGE_DOWNLOAD_CANCEL, data, self->now());
+            reply.validate();
+            if (reply.sid() != SID::PRINT_IMAGE_DOWNLOAD_CANCEL) {
+                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
+                                  supplementaryErrorrResult::UNKNOWN);
+            }
+        } catch (const PelikoError& error) {
+            if (error.resultCode() != PelikoResult::PELIKO_INVALID_SID) {
+                self->taskErrorDelegate(true, error);
+            }
+            return;
+        }
+        self->closeTask(PelikoTask::PRINT_IMAGE_CANCEL);
+    });
+}
+
+} // namespace peliko

@@ -1,0 +1,359 @@
+#include "core/RequestError.h"
+#include "imaging/Image.h"
+#include "imaging/Peliko3DLut.h"
+#include "link/Printing/PelikoImageData.h"
+#include "link/Service/BTConnectionService.h"
+#include "link/Task/PrintImageTask.h"
+#include "tests/link/PrinterServiceFixture.h"
+#include "tests/link/RecordingPrinterService.h"
+#include "tests/support/SampleImages.h"
+#include "tests/support/TestNames.h"
+
+#include <QBuffer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace peliko {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr double kSizeLimitKb = 203.0;
+constexpr std::size_t kLargestJpeg = 207872;
+
+// A photograph as a camera would hand it over: a JPEG, decoded.
+Image realJpeg() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    samples::photograph(1600, 1200).save(&buffer, "JPEG", 92);
+    return *Image::decode(bytes);
+}
+
+// A request frame as the printer saw it: its command, the selector of an
+// information request, the index of a data packet.
+std::string frameName(const Bytes& frame) {
+    const SID sid = SID::parse(frame[4], frame[5]);
+    std::string name(sid.stringValue());
+    if (sid == SID::SUPPORT_FUNCTION_INFO) {
+        name += " " + std::to_string(frame[6]);
+    } else if (sid == SID::PRINT_IMAGE_DOWNLOAD) {
+        name += " #" + std::to_string(getUInt32(frame, 6));
+    }
+    return name;
+}
+
+// The frames a transfer of `packets` packets sends once the information is fetched.
+Lines transferFrames(std::size_t packets) {
+    Lines frames = {"SUPPORT_FUNCTION_INFO 1", "SUPPORT_FUNCTION_INFO 0", "SUPPORT_FUNCTION_INFO 2", "BLE_CONNECT",
+                    "SUPPORT_FUNCTION_INFO 2", "PRINT_IMAGE_DOWNLOAD_START", "SUPPORT_FUNCTION_INFO 2"};
+    for (std::size_t index = 0; index < packets; ++index) {
+        frames.push_back("PRINT_IMAGE_DOWNLOAD #" + std::to_string(index));
+    }
+    frames.push_back("PRINT_IMAGE_DOWNLOAD_END");
+    return frames;
+}
+
+// The lines of the dialogue that hold `word`.
+Lines linesWith(const Lines& lines, std::string_view word) {
+    Lines found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line.find(word) != std::string::npos; });
+    return found;
+}
+
+std::string refusal(const std::function<void()>& start) {
+    try {
+        start();
+    } catch (const PelikoError& error) {
+        return test::errorText(error);
+    } catch (const RequestError& error) {
+        return error.text();
+    }
+    return "started";
+}
+
+class PrintImageTest : public test::PrinterServiceFixture {
+protected:
+    // The transfer prints a line per packet on the console.
+    void SetUp() override {
+        PrinterServiceFixture::SetUp();
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override { testing::internal::GetCapturedStdout(); }
+
+    // The information fetch, then the frames and lines after it only.
+    void ready() {
+        connectAndFetch();
+        take();
+        fetchedFrames_ = printer_.requests().size();
+    }
+
+    std::vector<Bytes> framesSinceFetch() const {
+        const auto all = printer_.requests();
+        return {all.begin() + static_cast<std::ptrdiff_t>(fetchedFrames_), all.end()};
+    }
+
+    Lines frameNamesSinceFetch() const {
+        Lines names;
+        for (const Bytes& frame : framesSinceFetch()) {
+            names.push_back(frameName(frame));
+        }
+        return names;
+    }
+
+    // The JPEG the packetiser makes of `image` for this printer.
+    Bytes packetiserJpeg(const Image& image) {
+        const PelikoImageData data(image, SID::PRINT_IMAGE_DOWNLOAD, kSizeLimitKb, true,
+                                   static_cast<std::int64_t>(central().mtu));
+        return Bytes(data.array().begin(), data.array().begin() + static_cast<std::ptrdiff_t>(data.byteCount()));
+    }
+
+    std::size_t fetchedFrames_ = 0;
+};
+
+struct WholePrintCase {
+    std::uint16_t radioMtu;
+    std::uint32_t frameSize;
+    bool rich;
+};
+
+void PrintTo(const WholePrintCase& c, std::ostream* out) {
+    *out << "write length " << c.radioMtu - 3 << ", frame size " << c.frameSize << (c.rich ? ", rich" : ", natural");
+}
+
+class WholePrintTest : public PrintImageTest, public testing::WithParamInterface<WholePrintCase> {};
+
+TEST_P(WholePrintTest, TheImageArrivesWholeInPacketOrderAndPrints) {
+    const WholePrintCase& c = GetParam();
+    printer_.radioSettings().mtu = c.radioMtu;
+    settings().frameSize = c.frameSize;
+    ready();
+    const Image image = realJpeg();
+    const Bytes expected = packetiserJpeg(c.rich ? Peliko3DLut::shared().processLut(image) : image);
+
+    service_.sendPrintImage(image, kSizeLimitKb,
+                            c.rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT : PICTURE_OPTION::PICINF_PICOP_NONE, c.rich);
+    scheduler_.advance(1s);
+
+    const std::size_t packets = (expected.size() + c.frameSize - 1) / c.frameSize;
+    EXPECT_EQ(frameNamesSinceFetch(), transferFrames(packets));
+    const Bytes start = framesSinceFetch()[5];
+    EXPECT_EQ(start[7], c.rich ? 0x08 : 0x00) << "the picture option";
+    EXPECT_EQ(getUInt32(start, 10), expected.size()) << "the JPEG's own length";
+
+    const Lines lines = take();
+    EXPECT_THAT(linesWith(linesWith(lines, "did"), "IMAGE_TRANSFER"),
+                ElementsAre(testing::EndsWith("didStart IMAGE_TRANSFER"), testing::EndsWith("didEnd IMAGE_TRANSFER")));
+    const Lines progress = linesWith(lines, "taskRunning");
+    ASSERT_EQ(progress.size(), packets + 1);
+    EXPECT_THAT(progress.front(), testing::EndsWith("taskRunning 0 IMAGE_TRANSFER"));
+    EXPECT_THAT(progress.back(), testing::EndsWith("taskRunning 100 IMAGE_TRANSFER"));
+    EXPECT_EQ(std::count_if(progress.begin(), progress.end(),
+                            [](const std::string& line) { return line.find(" 100 ") != std::string::npos; }),
+              1);
+
+    ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
+    EXPECT_EQ(printer_.model().receivedImages().front(), expected);
+    EXPECT_LE(expected.size(), kLargestJpeg);
+    EXPECT_NE(service_.task(), nullptr) << "kept for the copies";
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteLengthsFrameSizesAndModes, WholePrintTest,
+                         testing::Values(WholePrintCase{185, 171, false}, WholePrintCase{185, 171, true},
+                                         WholePrintCase{185, 990, true}, WholePrintCase{23, 171, false},
+                                         WholePrintCase{23, 990, true}));
+
+TEST_F(PrintImageTest, RichModeSendsTheLookUpOfTheImageNotTheImage) {
+    ready();
+    const Image image = realJpeg();
+    service_.sendPrintImage(image, kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_3DLUT, true);
+    scheduler_.advance(1s);
+    ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
+    EXPECT_NE(printer_.model().receivedImages().front(), packetiserJpeg(image));
+}
+
+TEST_F(PrintImageTest, ThreeCopiesTransferOnceAndPrintThreeTimes) {
+    ready();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    take();
+    const std::size_t transferred = printer_.requests().size();
+
+    Lines reports;
+    for (int copy = 0; copy < 3; ++copy) {
+        service_.startPrintImage();
+        scheduler_.advance(30s);
+        const Lines lines = take();
+        for (const std::string& line : lines) {
+            if (line.find(" PRINTING") != std::string::npos && line.find("taskRunning") == std::string::npos) {
+                reports.push_back(line.substr(line.find(" ms ") + 4));
+            }
+        }
+    }
+    EXPECT_THAT(reports, ElementsAre("didStart PRINTING", "didEnd PRINTING", "didStart PRINTING", "didEnd PRINTING",
+                                     "didStart PRINTING", "didEnd PRINTING"));
+    const auto all = printer_.requests();
+    Lines afterTransfer;
+    for (auto frame = all.begin() + static_cast<std::ptrdiff_t>(transferred); frame != all.end(); ++frame) {
+        afterTransfer.push_back(frameName(*frame));
+    }
+    EXPECT_EQ(std::count(afterTransfer.begin(), afterTransfer.end(), "PRINT_IMAGE"), 3);
+    EXPECT_EQ(std::count(afterTransfer.begin(), afterTransfer.end(), "PRINT_IMAGE_DOWNLOAD_START"), 0);
+    EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
+    EXPECT_EQ(settings().filmCount, 7);
+    EXPECT_EQ(service_.task(), nullptr);
+    EXPECT_NE(service_.lastPrintTask, nullptr);
+}
+
+TEST_F(PrintImageTest, PrintProgressFollowsTheAnnouncedTimeAndStaysFullUntilThePrinterStops) {
+    settings().printSeconds = 12;
+    settings().busyTime = 25s;
+    ready();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    take();
+    service_.startPrintImage();
+    scheduler_.advance(5s);
+    const Lines early = linesWith(take(), "taskRunning");
+    ASSERT_FALSE(early.empty());
+    // 15 s announced (12 plus 3); the last poll within 5 s is at 4.8 s: 10.2 s left, 68 % to go.
+    EXPECT_THAT(early.back(), testing::EndsWith("taskRunning 32 PRINTING"));
+    scheduler_.advance(15s);
+    EXPECT_THAT(linesWith(take(), "taskRunning").back(), testing::EndsWith("taskRunning 100 PRINTING"));
+    EXPECT_NE(service_.task(), nullptr) << "the printer still operates";
+    scheduler_.advance(10s);
+    EXPECT_THAT(linesWith(take(), "didEnd PRINTING"), ElementsAre("27700 ms didEnd PRINTING"))
+        << "the printer stops 25 s after the print command";
+}
+
+TEST_F(PrintImageTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeAndTheTransferGoesOn) {
+    ready();
+    printer_.model().busyOnce();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(20s);
+    const Lines lines = take();
+    EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre("1100 ms taskError (1100, C2, E0001) IMAGE_TRANSFER"));
+    EXPECT_THAT(linesWith(lines, "didEnd IMAGE_TRANSFER"), ElementsAre("16100 ms didEnd IMAGE_TRANSFER"))
+        << "asked again after the announced 12 s plus 3";
+    EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
+}
+
+TEST_F(PrintImageTest, TheAdapterSwitchedOffDuringTheTransferEndsIt) {
+    ready();
+    printer_.setReplyDelay(10ms);
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    server_.setAdapterState(CentralState::poweredOff);
+    scheduler_.advance(20s);
+    const Lines lines = take();
+    EXPECT_THAT(lines, Contains(testing::HasSubstr("didChangeBluetoothState POWER_OFF")));
+    EXPECT_THAT(lines, testing::Not(Contains(testing::HasSubstr("didEnd IMAGE_TRANSFER"))));
+    EXPECT_TRUE(printer_.model().receivedImages().empty());
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
+TEST_F(PrintImageTest, StartPrintImageWithoutAPrintTaskDoesNothing) {
+    ready();
+    service_.startPrintImage();
+    scheduler_.advance(1s);
+    EXPECT_THAT(take(), IsEmpty());
+}
+
+struct RefusalCase {
+    std::string description;
+    std::function<void(test::PrinterServiceFixture&, simulator::PrinterSettings&)> arrange;
+    bool connect;
+    std::string error;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.description; }
+
+class PrintRefusalTest : public PrintImageTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PrintRefusalTest, NothingIsSentAndNoTaskStays) {
+    const RefusalCase& c = GetParam();
+    c.arrange(*this, settings());
+    if (c.connect) {
+        ready();
+    }
+    const std::size_t before = printer_.requests().size();
+    EXPECT_EQ(refusal([&] {
+                  service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_3DLUT, true);
+              }),
+              c.error);
+    scheduler_.advance(1s);
+    EXPECT_EQ(printer_.requests().size(), before);
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PrintRefusalTest,
+    testing::Values(
+        RefusalCase{"no printer", [](auto&, auto&) {}, false, "(1010, F3, E0001)"},
+        RefusalCase{"another model", [](auto&, auto& s) { s.modelNumber = "XR-9"; }, true, "(1006, F3, E0001)"},
+        RefusalCase{"no print capability", [](auto&, auto& s) { s.supportFunctionInfo = 0; }, true,
+                    "(1006, F3, E0001)"},
+        RefusalCase{"no 3D look-up", [](auto&, auto& s) { s.pictureOptions = 0; }, true, "(1006, F3, E0001)"}),
+    [](const auto& info) { return test::testName(info.param.description); });
+
+struct FaultCase {
+    std::string description;
+    std::function<void(simulator::SimulatedPrinter&, simulator::RadioServer&)> fault;
+    Scheduler::Duration runFor;
+    // The report the fault ends in, and when.
+    std::string report;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.description; }
+
+class PrintFaultTest : public PrintImageTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(PrintFaultTest, TheTransferEndsWithItsReport) {
+    const FaultCase& c = GetParam();
+    ready();
+    c.fault(printer_, server_);
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(c.runFor);
+    const Lines lines = take();
+    EXPECT_THAT(lines, Contains(c.report));
+    EXPECT_THAT(lines, testing::Not(Contains(testing::HasSubstr("didEnd IMAGE_TRANSFER"))));
+    EXPECT_TRUE(printer_.model().receivedImages().empty());
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PrintFaultTest,
+    testing::Values(
+        FaultCase{"no film", [](auto& p, auto&) { p.model().settings().filmCount = 0; }, 2s,
+                  "1100 ms taskError (1100, B2, E0001) IMAGE_TRANSFER"},
+        FaultCase{"cover open", [](auto& p, auto&) { p.model().settings().coverOpen = true; }, 2s,
+                  "1100 ms taskError (1100, B0, E0001) IMAGE_TRANSFER"},
+        FaultCase{"low battery", [](auto& p, auto&) { p.model().settings().batteryPercent = 5; }, 2s,
+                  "1100 ms taskError (1100, 90, E0001) IMAGE_TRANSFER"},
+        FaultCase{"disconnection at packet 40", [](auto& p, auto&) { p.disconnectAtPacket(40); }, 2s,
+                  "1100 ms didDisconnectDevice PELIKO-P-A3-0001 (1003, F3, DE005)"},
+        FaultCase{"silence", [](auto& p, auto&) { p.silenceAfter(p.requests().size() + 10); }, 20s,
+                  "16100 ms taskError (1009, F3, E0001) IMAGE_TRANSFER"},
+        FaultCase{"failure on a packet acknowledgement",
+                  [](auto& p, auto&) { p.model().answerNextWith(SID::PRINT_IMAGE_DOWNLOAD, std::nullopt,
+                                                                PelikoResult::PARAMETER_ERROR); },
+                  2s, "1100 ms taskError (1100, 81, E0001) IMAGE_TRANSFER"},
+        FaultCase{"bad checksum on a packet acknowledgement",
+                  [](auto& p, auto&) { p.corruptChecksumOfReply(p.replies().size() + 12); }, 20s,
+                  "16100 ms taskError (1009, F3, E0001) IMAGE_TRANSFER"},
+        FaultCase{"frame size 0", [](auto& p, auto&) { p.model().settings().frameSize = 0; }, 2s,
+                  "1100 ms taskError (1005, F3, E0001) IMAGE_TRANSFER"},
+        FaultCase{"frame size 70000", [](auto& p, auto&) { p.model().settings().frameSize = 70000; }, 2s,
+                  "1100 ms taskError (1005, F3, E0001) IMAGE_TRANSFER"}),
+    [](const auto& info) { return test::testName(info.param.description); });
+
+} // namespace
+} // namespace peliko
