@@ -3,14 +3,13 @@
 #include "core/Log.h"
 #include "core/UserDefaults.h"
 #include "imaging/Peliko3DLut.h"
+#include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/PelikoInfoTask.h"
 #include "link/Task/PrintImageTask.h"
 #include "link/Task/PrinterInfoAdditionalTask.h"
 #include "link/Task/Ry83PollingTask.h"
 #include "link/Task/SingleInformationTasks.h"
-
-#include "core/RequestError.h"
 
 #include <QSettings>
 
@@ -188,12 +187,10 @@ void PelikoService::sendPrintImage(const Image& image, double compressionSizeInK
     const bool isVexa = deviceInfo && deviceInfo->modelNumber == kVexaModel;
     std::optional<Image> looked;
     if (applyLUT) {
-        // A table only partly loaded would print wrong colours as if right: refused.
+        // Loaded again at every print, as the table file may have been replaced.
         Peliko3DLut& table = Peliko3DLut::shared();
-        if (table.loadLutFile() != Peliko3DLut::kLoaded || table.loadedEntryCount() != Peliko3DLut::kEntryCount) {
-            throw RequestError::Descrption("Invalid image");
-        }
-        looked.emplace(table.processLut(image));
+        const int loadResult = table.loadLutFile();
+        looked.emplace(printLookUp(image, table, loadResult));
     }
     runPrintTask(PelikoImageData(looked ? *looked : image, SID::PRINT_IMAGE_DOWNLOAD, compressionSizeInKb, isVexa,
                                  static_cast<std::int64_t>(central().mtu)),

@@ -2,14 +2,18 @@
 #include "imaging/Image.h"
 #include "imaging/Peliko3DLut.h"
 #include "link/Printing/PelikoImageData.h"
+#include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/PrintImageTask.h"
+#include "tests/imaging/LogCapture.h"
 #include "tests/link/PrinterServiceFixture.h"
 #include "tests/link/RecordingPrinterService.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -133,6 +137,7 @@ class WholePrintTest : public PrintImageTest, public testing::WithParamInterface
 
 TEST_P(WholePrintTest, TheImageArrivesWholeInPacketOrderAndPrints) {
     const WholePrintCase& c = GetParam();
+    const LogCapture log;
     printer_.radioSettings().mtu = c.radioMtu;
     settings().frameSize = c.frameSize;
     ready();
@@ -159,6 +164,11 @@ TEST_P(WholePrintTest, TheImageArrivesWholeInPacketOrderAndPrints) {
     EXPECT_EQ(std::count_if(progress.begin(), progress.end(),
                             [](const std::string& line) { return line.find(" 100 ") != std::string::npos; }),
               1);
+
+    // A packet whose frame fits one write goes out whole, any other in pieces.
+    const bool split = c.frameSize + 11 > static_cast<std::uint32_t>(c.radioMtu - 3);
+    EXPECT_THAT(log.entries(), testing::HasSubstr(split ? "\n171   " : "\n184   "));
+    EXPECT_THAT(log.entries(), testing::Not(testing::HasSubstr(split ? "\n184   " : "\n171   ")));
 
     ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
     EXPECT_EQ(printer_.model().receivedImages().front(), expected);
@@ -258,6 +268,44 @@ TEST_F(PrintImageTest, TheAdapterSwitchedOffDuringTheTransferEndsIt) {
     EXPECT_THAT(lines, testing::Not(Contains(testing::HasSubstr("didEnd IMAGE_TRANSFER"))));
     EXPECT_TRUE(printer_.model().receivedImages().empty());
     EXPECT_EQ(service_.task(), nullptr);
+}
+
+TEST_F(PrintImageTest, AnImageThatCannotBeEncodedOrLookedUpStartsNoTask) {
+    ready();
+    const std::size_t before = printer_.requests().size();
+    for (const bool rich : {false, true}) {
+        EXPECT_EQ(refusal([&] {
+                      service_.sendPrintImage(Image(), kSizeLimitKb,
+                                              rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT
+                                                   : PICTURE_OPTION::PICINF_PICOP_NONE,
+                                              rich);
+                  }),
+                  "Invalid image");
+    }
+    scheduler_.advance(1s);
+    EXPECT_EQ(printer_.requests().size(), before);
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
+TEST(PrintLookUpTest, OnlyACompletelyLoadedTableIsUsed) {
+    QTemporaryDir folder;
+    const QString shortFile = folder.filePath(QStringLiteral("short.bin"));
+    QFile file(shortFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x7f'));
+    file.close();
+    const Image image(samples::photograph(40, 30));
+
+    Peliko3DLut table;
+    const int loaded = table.loadLutFile(shortFile);
+    ASSERT_EQ(loaded, Peliko3DLut::kLoaded) << "a short file loads without an error of its own";
+    EXPECT_EQ(refusal([&] { printLookUp(image, table, loaded); }), "Invalid image");
+    EXPECT_EQ(refusal([&] { printLookUp(image, table, Peliko3DLut::kCannotOpen); }), "Invalid image");
+
+    Peliko3DLut& full = Peliko3DLut::shared();
+    const int fullResult = full.loadLutFile();
+    ASSERT_EQ(fullResult, Peliko3DLut::kLoaded);
+    EXPECT_EQ(printLookUp(image, full, fullResult).toQImage(), full.processLut(image).toQImage());
 }
 
 TEST_F(PrintImageTest, StartPrintImageWithoutAPrintTaskDoesNothing) {
