@@ -32,9 +32,7 @@ std::string resultName(std::uint8_t raw) {
     return "result " + hexBytes(Bytes{raw});
 }
 
-std::string commandName(const Bytes& frame) {
-    return std::string(SID::parse(frame[4], frame[5]).stringValue());
-}
+std::string commandName(const Bytes& frame) { return std::string(SID::parse(frame[4], frame[5]).stringValue()); }
 
 std::string nameOf(const PeripheralPtr& device) { return device ? device->name().value_or("(no name)") : "(none)"; }
 
@@ -147,8 +145,7 @@ void RecordingDelegate::pelikoService(PelikoService& service, BluetoothState did
 }
 
 PrinterServiceFixture::PrinterServiceFixture()
-    : path_(folder_.filePath(QStringLiteral("radio"))),
-      printer_({}, {}, scheduler_),
+    : path_(folder_.filePath(QStringLiteral("radio"))), printer_({}, {}, scheduler_),
       service_([this] { return std::make_unique<radio::VirtualRadioCentral>(path_, scheduler_); }),
       delegate_(std::make_shared<RecordingDelegate>(dialogue_, service_)) {
     QSettings(UserDefaults::kOrganization, UserDefaults::kApplication).clear();
