@@ -37,7 +37,11 @@ std::string commandName(const Bytes& frame) { return std::string(SID::parse(fram
 std::string nameOf(const PeripheralPtr& device) { return device ? device->name().value_or("(no name)") : "(none)"; }
 
 std::string withError(std::string line, const std::optional<PelikoError>& error) {
-    return error ? line + " " + errorText(*error) : line;
+    if (error) {
+        line += ' ';
+        line += errorText(*error);
+    }
+    return line;
 }
 
 } // namespace
@@ -60,7 +64,12 @@ void Dialogue::addFrame(const simulator::TranscriptEntry& entry) {
     const Bytes& frame = entry.bytes;
     if (entry.kind == simulator::TranscriptEntry::Kind::request) {
         const Bytes payload(frame.begin() + kPayloadStart, frame.end() - 1);
-        add("-> " + commandName(frame) + (payload.empty() ? "" : " " + hexBytes(payload)));
+        std::string line = "-> " + commandName(frame);
+        if (!payload.empty()) {
+            line += ' ';
+            line += hexBytes(payload);
+        }
+        add(line);
     } else if (entry.kind == simulator::TranscriptEntry::Kind::reply) {
         const bool checksumHolds = (std::accumulate(frame.begin(), frame.end(), 0u) & 0xFF) == 0xFF;
         add("<- " + commandName(frame) + " " + resultName(frame[kPayloadStart]) +
@@ -112,7 +121,8 @@ void RecordingDelegate::pelikoService(PelikoService& service, const PeripheralPt
     try {
         std::rethrow_exception(error);
     } catch (const PelikoError& failure) {
-        line += " " + errorText(failure);
+        line += ' ';
+        line += errorText(failure);
     }
     record(service, line);
 }
