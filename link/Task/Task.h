@@ -95,6 +95,8 @@ public:
 
 protected:
     PelikoService& service() const { return service_; }
+    // A closing error was reported: the task sends nothing more.
+    bool hasReportedClosingError() const { return hasReportedClosingError_; }
     BTConnectionService& central() const;
     bool isPrinterConnected() const;
 

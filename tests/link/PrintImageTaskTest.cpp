@@ -86,12 +86,6 @@ std::string refusal(const std::function<void()>& start) {
 
 class PrintImageTest : public test::PrinterServiceFixture {
 protected:
-    // The transfer prints a line per packet on the console.
-    void SetUp() override {
-        PrinterServiceFixture::SetUp();
-        testing::internal::CaptureStdout();
-    }
-    void TearDown() override { testing::internal::GetCapturedStdout(); }
 
     // The information fetch, then the frames and lines after it only.
     void ready() {
@@ -142,7 +136,9 @@ TEST_P(WholePrintTest, TheImageArrivesWholeInPacketOrderAndPrints) {
     settings().frameSize = c.frameSize;
     ready();
     const Image image = realJpeg();
-    const Bytes expected = packetiserJpeg(c.rich ? Peliko3DLut::shared().processLut(image) : image);
+    Peliko3DLut table;
+    ASSERT_EQ(table.loadLutFile(), Peliko3DLut::kLoaded);
+    const Bytes expected = packetiserJpeg(c.rich ? table.processLut(image) : image);
 
     service_.sendPrintImage(image, kSizeLimitKb,
                             c.rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT : PICTURE_OPTION::PICINF_PICOP_NONE, c.rich);
@@ -185,6 +181,7 @@ TEST_F(PrintImageTest, RichModeSendsTheLookUpOfTheImageNotTheImage) {
     ready();
     const Image image = realJpeg();
     service_.sendPrintImage(image, kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_3DLUT, true);
+    ASSERT_EQ(Peliko3DLut::shared().loadedEntryCount(), Peliko3DLut::kEntryCount);
     scheduler_.advance(1s);
     ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
     EXPECT_NE(printer_.model().receivedImages().front(), packetiserJpeg(image));
