@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/UserDefaults.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Task/FirmwareTask.h"
 #include "link/Task/PelikoInfoTask.h"
 #include "link/Task/PrinterInfoAdditionalTask.h"
 #include "link/Task/Ry83PollingTask.h"
@@ -14,6 +15,8 @@ namespace peliko {
 namespace {
 
 constexpr const char* kCameraModel = "WN3";
+
+bool takesPrinterFirmware(const std::string& model) { return model == "XR-9" || model == "QZ731"; }
 
 PelikoError serviceError(PelikoErrorCode code) {
     return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
@@ -149,6 +152,48 @@ void PelikoService::getCameraInfo() {
     checkDeviceStatus();
     isVK4();
     runTask(std::make_shared<CameraInfoTask>(*this));
+}
+
+std::string PelikoService::fetchedModelNumber() {
+    if (!hasFetchedInfo()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    const auto& deviceInfo = central().info->deviceInfo;
+    if (!deviceInfo) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    return deviceInfo->modelNumber;
+}
+
+void PelikoService::sendFirmwareUpdateData(ByteView data) {
+    checkDeviceStatus();
+    if (!takesPrinterFirmware(fetchedModelNumber())) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    runTask(std::make_shared<FirmwareTask>(*this, data));
+}
+
+void PelikoService::checkFirmwareUpdateStatus() {
+    const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
+    bool isNumber = false;
+    const uint stored = defaults.value(QLatin1String(FirmwareTask::kProgramRequestNumberKey)).toUInt(&isNumber);
+    if (!isNumber || stored > 0xFFFF) {
+        return;
+    }
+    checkDeviceStatus();
+    if (!takesPrinterFirmware(fetchedModelNumber())) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    const auto check = std::make_shared<FirmwareTask>(*this);
+    task_ = check;
+    try {
+        check->checkFirmwareUpdateStatus();
+    } catch (const PelikoError&) {
+        if (task_ == check) {
+            task_.reset();
+        }
+        throw;
+    }
 }
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {

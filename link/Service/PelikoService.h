@@ -4,10 +4,12 @@
 #include "link/Service/PrinterServiceHooks.h"
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "protocol/PelikoAdditionalPrinterInfo.h"
+#include "protocol/Bytes.h"
 #include "protocol/PelikoClientInfo.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace peliko {
@@ -97,6 +99,12 @@ public:
     void getBatteryInfo();
     void getCameraInfo();
 
+    // The firmware update of a printer, with the bytes of an Intel HEX file;
+    // throws PelikoError, and RequestError "Invalid image" for a file that must not be sent.
+    void sendFirmwareUpdateData(ByteView data);
+    // Whether the last update took; returns at once when no update was made.
+    void checkFirmwareUpdateStatus();
+
     // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
     void startRy83Polling(double timeInterval, bool extendSleepTime);
     void stopRy83Polling() override;
@@ -116,6 +124,8 @@ public:
 
 private:
     bool hasFetchedInfo();
+    // The connected device's model once its information is fetched; throws PelikoError otherwise.
+    std::string fetchedModelNumber();
 
     CentralFactory makeCentral_;
     std::shared_ptr<BTConnectionService> central_;
