@@ -15,8 +15,7 @@ SourceLocation inHandler(const char* name, SourceLocation here = SourceLocation:
 
 } // namespace
 
-PowerOnOffLedSettingsTask::PowerOnOffLedSettingsTask(PelikoService& service, std::uint8_t writeValue,
-                                                     Callback callback)
+PowerOnOffLedSettingsTask::PowerOnOffLedSettingsTask(PelikoService& service, std::uint8_t writeValue, Callback callback)
     : Task(service), writeValue(writeValue), callback(std::move(callback)) {}
 
 PowerOnOffLedSettingsTask::PowerOnOffLedSettingsTask(PelikoService& service, Callback callback)
@@ -27,9 +26,8 @@ void PowerOnOffLedSettingsTask::startTask() {
     task = PelikoTask::POWER_ONOFF_LED_SETTING;
     startTaskDelegate();
     PowerOnOffLedSettingRequest request(writeValue.has_value(), writeValue.value_or(0));
-    send(request, [self = self<PowerOnOffLedSettingsTask>()](const std::optional<Bytes>& data) {
-        self->processResponse(data);
-    });
+    send(request,
+         [self = self<PowerOnOffLedSettingsTask>()](const std::optional<Bytes>& data) { self->processResponse(data); });
 }
 
 void PowerOnOffLedSettingsTask::processResponse(const std::optional<Bytes>& data) {

@@ -18,9 +18,8 @@ void PrinterInfoAdditionalTask::startTask() {
 
 void PrinterInfoAdditionalTask::askForType() {
     AdditionalPrinterInfoRequest request(type);
-    send(request, [self = self<PrinterInfoAdditionalTask>()](const std::optional<Bytes>& data) {
-        self->continueTask(data);
-    });
+    send(request,
+         [self = self<PrinterInfoAdditionalTask>()](const std::optional<Bytes>& data) { self->continueTask(data); });
 }
 
 void PrinterInfoAdditionalTask::continueTask(const std::optional<Bytes>& data) {

@@ -89,8 +89,9 @@ void Task::send(Request& request, ReplyHandler handler) {
     if (!channel || hasReportedClosingError_) {
         return;
     }
-    channel->writeRequestToDevice(request, [self = shared_from_this(), handler = std::move(handler)](
-                                               const std::optional<Bytes>& data, std::exception_ptr) { handler(data); });
+    channel->writeRequestToDevice(
+        request, [self = shared_from_this(), handler = std::move(handler)](const std::optional<Bytes>& data,
+                                                                           std::exception_ptr) { handler(data); });
 }
 
 void Task::awaitAnotherReply() {
@@ -123,9 +124,8 @@ void Task::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
 
 void Task::endTaskDelegate() {
     const PelikoTask kind = task;
-    service_.report([&](PelikoServiceDelegate& delegate, PelikoService& service) {
-        delegate.pelikoServiceDidEnd(service, kind);
-    });
+    service_.report(
+        [&](PelikoServiceDelegate& delegate, PelikoService& service) { delegate.pelikoServiceDidEnd(service, kind); });
 }
 
 void Task::startTaskDelegate() {
@@ -144,9 +144,8 @@ void Task::taskRunningDelegate(int progress) {
 
 void Task::closeTask(PelikoTask kind) {
     service_.clearTask();
-    service_.report([&](PelikoServiceDelegate& delegate, PelikoService& service) {
-        delegate.pelikoServiceDidEnd(service, kind);
-    });
+    service_.report(
+        [&](PelikoServiceDelegate& delegate, PelikoService& service) { delegate.pelikoServiceDidEnd(service, kind); });
 }
 
 } // namespace peliko

@@ -44,9 +44,8 @@ void Task::doBaseTask(std::function<void()> completion) {
 void Task::step(const SequenceEnd& end) {
     if (sid_ == SID::SUPPORT_FUNCTION_AND_VERSION_INFO) {
         SupportFunctionVersionRequest request;
-        send(request, [self = shared_from_this(), end](const std::optional<Bytes>& data) {
-            self->versionsReplied(data, end);
-        });
+        send(request,
+             [self = shared_from_this(), end](const std::optional<Bytes>& data) { self->versionsReplied(data, end); });
     } else if (sid_ == SID::DEVICE_INFO_SERVICE) {
         PelikoInfoRequest request(deviceInfoService);
         send(request, [self = shared_from_this(), end](const std::optional<Bytes>& data) {
@@ -121,19 +120,16 @@ void Task::supportFunctionReplied(const std::optional<Bytes>& data, const Sequen
     const Bytes& payload = reply->payload();
     switch (supportFunction.data) {
     case 0:
-        getPrintableImageInfo([self = shared_from_this(), end](const PelikoError&) {
-            self->askNextSupportFunction(1, end);
-        });
+        getPrintableImageInfo(
+            [self = shared_from_this(), end](const PelikoError&) { self->askNextSupportFunction(1, end); });
         return;
     case 1:
-        getBatteryInfo(true, [self = shared_from_this(), end](const PelikoError&) {
-            self->askNextSupportFunction(2, end);
-        });
+        getBatteryInfo(true,
+                       [self = shared_from_this(), end](const PelikoError&) { self->askNextSupportFunction(2, end); });
         return;
     case 2:
-        getPrinterInfo(false, false, [self = shared_from_this(), end](const PelikoError&) {
-            self->askNextSupportFunction(3, end);
-        });
+        getPrinterInfo(false, false,
+                       [self = shared_from_this(), end](const PelikoError&) { self->askNextSupportFunction(3, end); });
         return;
     case 3:
         if (link.printerInfo) {
@@ -147,9 +143,7 @@ void Task::supportFunctionReplied(const std::optional<Bytes>& data, const Sequen
         }
         break;
     case 4:
-        getCameraInfo([self = shared_from_this(), end](const PelikoError&) {
-            self->askNextSupportFunction(5, end);
-        });
+        getCameraInfo([self = shared_from_this(), end](const PelikoError&) { self->askNextSupportFunction(5, end); });
         return;
     case 5:
         if (link.cameraInfo) {

@@ -108,9 +108,8 @@ SUPPORT_FUNCTION_INFO_TYPE Task::selectorOf(InformationRequest request) {
 
 void Task::requestInformation(InformationCall call) {
     SupportFunctionInfoRequest request(selectorOf(call.request));
-    send(request, [self = shared_from_this(), call](const std::optional<Bytes>& data) {
-        self->informationReplied(call, data);
-    });
+    send(request,
+         [self = shared_from_this(), call](const std::optional<Bytes>& data) { self->informationReplied(call, data); });
 }
 
 void Task::informationReplied(const InformationCall& call, const std::optional<Bytes>& data) {
@@ -191,8 +190,7 @@ void Task::checkRecords(const InformationCall& call) const {
 void Task::informationFailed(const InformationCall& call, const SupportFunctionInfoRespose& reply,
                              const PelikoError& failure) {
     const bool isPrinterStatus = call.request == InformationRequest::printerStatus;
-    const bool recognised =
-        reply.supportFunction() == selectorOf(call.request) && task != PelikoTask::INFO;
+    const bool recognised = reply.supportFunction() == selectorOf(call.request) && task != PelikoTask::INFO;
     switch (actionFor({isPrinterStatus, call.isPrinting, failure.resultCode(), recognised})) {
     case FailureAction::handToCompletion:
         call.completion(failure);

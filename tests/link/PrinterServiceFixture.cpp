@@ -32,14 +32,16 @@ std::string resultName(std::uint8_t raw) {
     return "result " + hexBytes(Bytes{raw});
 }
 
-std::string commandName(const Bytes& frame) {
-    return std::string(SID::parse(frame[4], frame[5]).stringValue());
-}
+std::string commandName(const Bytes& frame) { return std::string(SID::parse(frame[4], frame[5]).stringValue()); }
 
 std::string nameOf(const PeripheralPtr& device) { return device ? device->name().value_or("(no name)") : "(none)"; }
 
 std::string withError(std::string line, const std::optional<PelikoError>& error) {
-    return error ? line + " " + errorText(*error) : line;
+    if (error) {
+        line += ' ';
+        line += errorText(*error);
+    }
+    return line;
 }
 
 } // namespace
@@ -62,7 +64,12 @@ void Dialogue::addFrame(const simulator::TranscriptEntry& entry) {
     const Bytes& frame = entry.bytes;
     if (entry.kind == simulator::TranscriptEntry::Kind::request) {
         const Bytes payload(frame.begin() + kPayloadStart, frame.end() - 1);
-        add("-> " + commandName(frame) + (payload.empty() ? "" : " " + hexBytes(payload)));
+        std::string line = "-> " + commandName(frame);
+        if (!payload.empty()) {
+            line += ' ';
+            line += hexBytes(payload);
+        }
+        add(line);
     } else if (entry.kind == simulator::TranscriptEntry::Kind::reply) {
         const bool checksumHolds = (std::accumulate(frame.begin(), frame.end(), 0u) & 0xFF) == 0xFF;
         add("<- " + commandName(frame) + " " + resultName(frame[kPayloadStart]) +
@@ -114,7 +121,8 @@ void RecordingDelegate::pelikoService(PelikoService& service, const PeripheralPt
     try {
         std::rethrow_exception(error);
     } catch (const PelikoError& failure) {
-        line += " " + errorText(failure);
+        line += ' ';
+        line += errorText(failure);
     }
     record(service, line);
 }
@@ -147,8 +155,7 @@ void RecordingDelegate::pelikoService(PelikoService& service, BluetoothState did
 }
 
 PrinterServiceFixture::PrinterServiceFixture()
-    : path_(folder_.filePath(QStringLiteral("radio"))),
-      printer_({}, {}, scheduler_),
+    : path_(folder_.filePath(QStringLiteral("radio"))), printer_({}, {}, scheduler_),
       service_([this] { return std::make_unique<radio::VirtualRadioCentral>(path_, scheduler_); }),
       delegate_(std::make_shared<RecordingDelegate>(dialogue_, service_)) {
     QSettings(UserDefaults::kOrganization, UserDefaults::kApplication).clear();

@@ -138,7 +138,8 @@ TEST_F(TaskEngineTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeWithOneErrorThat
     printer_.model().busyOnce();
     service_.getPrinterInfo();
     scheduler_.runDue();
-    EXPECT_THAT(take(), ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 02", "1100 ms <- SUPPORT_FUNCTION_INFO NOW_PRINTING_ERROR",
+    EXPECT_THAT(take(), ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 02",
+                                    "1100 ms <- SUPPORT_FUNCTION_INFO NOW_PRINTING_ERROR",
                                     "1100 ms taskError " + kBusy + " INFO"));
     EXPECT_NE(service_.task(), nullptr);
 
@@ -232,6 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
                           {"1000 ms -> DEVICE_INFO_SERVICE 02", "1000 ms <- DEVICE_INFO_SERVICE OK (bad checksum)",
                            "16000 ms taskError " + kTimeOut + " INFO"},
                           ""},
+        UnusableReplyCase{"a wrong checksum on the reply to an information request",
+                          [](auto& printer) { printer.corruptChecksumOfReply(6); },
+                          [] {
+                              Lines lines(kHealthyFetch.begin() + 4, kHealthyFetch.begin() + 11);
+                              lines.push_back("1000 ms <- SUPPORT_FUNCTION_INFO OK (bad checksum)");
+                              lines.push_back("16000 ms taskError " + kTimeOut + " INFO");
+                              return lines;
+                          }(),
+                          "0001"},
         UnusableReplyCase{"a late serial number while the revision is asked",
                           [](auto& printer) { printer.sendStrayReplyBefore(4, serialNumberReply()); },
                           [] {
@@ -263,8 +273,9 @@ TEST_F(TaskEngineTest, ATaskThatReportedAClosingErrorSendsNothingMore) {
     printer_.model().answerNextWith(SID::SUPPORT_FUNCTION_INFO, 0, PelikoResult::PARAMETER_ERROR);
     service_.runTask(std::make_shared<ImageInformationThenStatus>(service_));
     scheduler_.advance(30s);
-    EXPECT_THAT(take(), ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 00", "1100 ms <- SUPPORT_FUNCTION_INFO PARAMETER_ERROR",
-                                    "1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"));
+    EXPECT_THAT(take(),
+                ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 00", "1100 ms <- SUPPORT_FUNCTION_INFO PARAMETER_ERROR",
+                            "1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"));
     EXPECT_EQ(service_.task(), nullptr);
     EXPECT_EQ(central().dataService->completion, nullptr);
 }
@@ -331,12 +342,12 @@ TEST_P(ConnectSettingsTest, SendsTheFourValuesAndFollowsThePolicyOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConnectSettingsTest,
-    testing::Values(ConnectSettingsCase{"accepted", PelikoTask::IMAGE_TRANSFER, PelikoResult::OK, {}, "(1100, 00, E0001)"},
-                    ConnectSettingsCase{"refused during the information fetch", PelikoTask::INFO,
-                                        PelikoResult::PARAMETER_ERROR, {}, kParameterError},
-                    ConnectSettingsCase{"refused during another task", PelikoTask::IMAGE_TRANSFER,
-                                        PelikoResult::PARAMETER_ERROR,
-                                        {"1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"}, kParameterError}),
+    testing::Values(
+        ConnectSettingsCase{"accepted", PelikoTask::IMAGE_TRANSFER, PelikoResult::OK, {}, "(1100, 00, E0001)"},
+        ConnectSettingsCase{"refused during the information fetch", PelikoTask::INFO, PelikoResult::PARAMETER_ERROR,
+                            {}, kParameterError},
+        ConnectSettingsCase{"refused during another task", PelikoTask::IMAGE_TRANSFER, PelikoResult::PARAMETER_ERROR,
+                            {"1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"}, kParameterError}),
     [](const auto& info) { return test::testName(info.param.description); });
 
 } // namespace

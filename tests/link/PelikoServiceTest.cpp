@@ -1,0 +1,117 @@
+#include "link/Service/BTConnectionService.h"
+#include "link/Task/PowerOnOffLedSettingsTask.h"
+#include "tests/link/PrinterServiceFixture.h"
+
+#include <QSettings>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace peliko {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A receiver that handles the end of a task and nothing else.
+class EndsOnly final : public PelikoServiceDelegate {
+public:
+    explicit EndsOnly(const PelikoService& expected) : expected_(expected) {}
+
+    void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd) override {
+        ends.push_back(std::string(test::nameOf(didEnd)) + (&service == &expected_ ? "" : " (another service)"));
+    }
+
+    std::vector<std::string> ends;
+
+private:
+    const PelikoService& expected_;
+};
+
+using PelikoServiceTest = test::PrinterServiceFixture;
+
+// The reports in the dialogue, without the frames.
+Lines reportsOf(const Lines& dialogue) {
+    Lines reports;
+    for (const std::string& line : dialogue) {
+        if (line.find(" -> ") == std::string::npos && line.find(" <- ") == std::string::npos) {
+            reports.push_back(line);
+        }
+    }
+    return reports;
+}
+
+TEST_F(PelikoServiceTest, AReceiverOfEndsOnlyGetsTheEndOfEveryTaskAndOfEveryMatchingStatusReply) {
+    const auto receiver = std::make_shared<EndsOnly>(service_);
+    service_.delegate = receiver;
+    connect();
+    service_.getAdditionalInfo();
+    scheduler_.runDue();
+    service_.runTask(std::make_shared<PowerOnOffLedSettingsTask>(service_, [](std::uint8_t) {}));
+    scheduler_.runDue();
+    service_.startRy83Polling(1.0, true);
+    scheduler_.advance(1100ms);
+    EXPECT_THAT(receiver->ends, ElementsAre("INFO", "INFO", "INFO", "PRINTER_INFO_ADITIONAL", "POWER_ONOFF_LED_SETTING",
+                                            "INFO", "INFO"))
+        << "the battery and status replies of the fetch, its end, the two tasks, the poll's two replies";
+    EXPECT_THAT(take(), testing::Each(testing::AnyOf(testing::HasSubstr(" -> "), testing::HasSubstr(" <- "))))
+        << "no other receiver heard anything";
+}
+
+TEST_F(PelikoServiceTest, WithoutADelegateReportsAreDropped) {
+    service_.delegate = nullptr;
+    connect();
+    scheduler_.advance(1s);
+    EXPECT_THAT(reportsOf(take()), IsEmpty());
+    EXPECT_TRUE(central().isSupportInfoFetched);
+}
+
+TEST_F(PelikoServiceTest, HandsTheCentralsReportsToTheDelegateWithItselfFirst) {
+    printer_.setAnswersConnections(false);
+    service_.startScanning();
+    scheduler_.runDue();
+    service_.connectDevice(service_.devices().front());
+    scheduler_.advance(16s);
+    EXPECT_THAT(take(), ElementsAre("0 ms didStart false (1010, F3, E0001)", "0 ms didStart true", "0 ms didStart true",
+                                    "0 ms didFound PELIKO-P-A3-0001",
+                                    "16000 ms didFailToConnect PELIKO-P-A3-0001 (1010, F3, E0001)"))
+        << "the scan was asked for before the radio told that Bluetooth is on, and starts when it does";
+
+    printer_.setAnswersConnections(true);
+    service_.connectDevice(service_.devices().front());
+    scheduler_.advance(1100ms);
+    server_.drop(printer_, "out of range");
+    scheduler_.runDue();
+    server_.setAdapterState(CentralState::poweredOff);
+    scheduler_.runDue();
+    EXPECT_THAT(reportsOf(take()),
+                ElementsAre("17000 ms didConnect PELIKO-P-A3-0001", "17000 ms didEnd INFO", "17000 ms didEnd INFO",
+                            "17000 ms didEnd INFO", "17100 ms didFetchConnectedDeviceDetails PELIKO-P-A3-0001",
+                            // After a manual attempt that ran out of time, a loss is no longer unexpected.
+                            "17100 ms didDisconnectDevice PELIKO-P-A3-0001 (1003, F3, E0001)",
+                            "17100 ms didChangeBluetoothState POWER_OFF (1003, F3, DE004)"));
+}
+
+TEST_F(PelikoServiceTest, RestoresASessionOnlyForARememberedPrinter) {
+    service_.restoreSession();
+    scheduler_.runDue();
+    EXPECT_FALSE(service_.isRestoreSession());
+    EXPECT_FALSE(service_.isScanning());
+
+    connectAndFetch();
+    server_.drop(printer_, "out of range");
+    scheduler_.runDue();
+    ASSERT_FALSE(service_.isConnected());
+    service_.restoreSession();
+    scheduler_.runDue();
+    EXPECT_TRUE(service_.isRestoreSession());
+    EXPECT_TRUE(service_.isScanning());
+
+    service_.startScanning();
+    EXPECT_FALSE(service_.isRestoreSession()) << "a search of the user's own ends the restore";
+}
+
+} // namespace
+} // namespace peliko
