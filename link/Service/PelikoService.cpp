@@ -90,9 +90,13 @@ void PelikoService::restoreSession() {
 std::shared_ptr<RunningTask> PelikoService::task() const { return task_; }
 
 void PelikoService::runTask(const std::shared_ptr<Task>& task) {
+    runTask(task, [&task] { task->startTask(); });
+}
+
+void PelikoService::runTask(const std::shared_ptr<Task>& task, const std::function<void()>& start) {
     task_ = task;
     try {
-        task->startTask();
+        start();
     } catch (const PelikoError&) {
         // A task that never started would keep every later one from starting.
         if (task_ == task) {
@@ -174,10 +178,7 @@ void PelikoService::sendFirmwareUpdateData(ByteView data) {
 }
 
 void PelikoService::checkFirmwareUpdateStatus() {
-    const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
-    bool isNumber = false;
-    const uint stored = defaults.value(QLatin1String(FirmwareTask::kProgramRequestNumberKey)).toUInt(&isNumber);
-    if (!isNumber || stored > 0xFFFF) {
+    if (!FirmwareTask::storedProgramRequestNumber()) {
         return;
     }
     checkDeviceStatus();
@@ -185,15 +186,7 @@ void PelikoService::checkFirmwareUpdateStatus() {
         throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
     }
     const auto check = std::make_shared<FirmwareTask>(*this);
-    task_ = check;
-    try {
-        check->checkFirmwareUpdateStatus();
-    } catch (const PelikoError&) {
-        if (task_ == check) {
-            task_.reset();
-        }
-        throw;
-    }
+    runTask(check, [&check] { check->checkFirmwareUpdateStatus(); });
 }
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {

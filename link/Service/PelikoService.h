@@ -124,6 +124,8 @@ public:
 
 private:
     bool hasFetchedInfo();
+    // runTask() with another way to start the task.
+    void runTask(const std::shared_ptr<Task>& task, const std::function<void()>& start);
     // The connected device's model once its information is fetched; throws PelikoError otherwise.
     std::string fetchedModelNumber();
 

@@ -45,6 +45,16 @@ FirmwareTask::FirmwareTask(PelikoService& service, ByteView firmwareData) : Task
     writeAddress = image.addr;
 }
 
+std::optional<std::uint16_t> FirmwareTask::storedProgramRequestNumber() {
+    const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
+    bool isNumber = false;
+    const uint stored = defaults.value(QLatin1String(kProgramRequestNumberKey)).toUInt(&isNumber);
+    if (!isNumber || stored > 0xFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(stored);
+}
+
 void FirmwareTask::startTask() {
     task = PelikoTask::FIRMWARE_TRANSFER;
     Task::startTask();
@@ -204,10 +214,7 @@ void FirmwareTask::checkFirmwareUpdateStatus() {
     task = PelikoTask::FIRMWARE_PROGRAM_INFO;
     sid = SID::FIRMWARE_PROGRAM_INFORMATION;
     sendFirmwareCommand([self = self<FirmwareTask>()](const FirmwareResponse& reply) {
-        const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
-        bool isNumber = false;
-        const uint stored = defaults.value(QLatin1String(kProgramRequestNumberKey)).toUInt(&isNumber);
-        if (isNumber && stored <= 0xFFFF && stored == reply.programRequestNumber()) {
+        if (storedProgramRequestNumber() == reply.programRequestNumber()) {
             self->closeTask(PelikoTask::FIRMWARE_PROGRAM_INFO);
             return;
         }

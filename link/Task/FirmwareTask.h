@@ -23,6 +23,9 @@ public:
     // "Invalid image" when the file must not be sent, and what the packetiser throws.
     FirmwareTask(PelikoService& service, ByteView firmwareData);
 
+    // The number kept after the last programming; nothing when none, or no unsigned 16-bit number, is kept.
+    static std::optional<std::uint16_t> storedProgramRequestNumber();
+
     void startTask() override;
     void checkFirmwareUpdateStatus();
 

@@ -131,28 +131,34 @@ TEST_F(FirmwareTaskTest, AnUpdateTransfersBacksUpProgramsAndKeepsTheProgramNumbe
     EXPECT_EQ(service_.task(), nullptr);
 }
 
-TEST_F(FirmwareTaskTest, TheCheckEndsWhenThePrinterTellsTheStoredNumber) {
-    storeProgramNumber(0x0102);
-    firmware().programRequestNumber = 0x0102;
+struct CheckCase {
+    std::string description;
+    QVariant stored;
+    std::uint16_t printersNumber;
+    std::string outcome;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.description; }
+
+class FirmwareCheckTest : public FirmwareTaskTest, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FirmwareCheckTest, ComparesTheStoredNumberWithThePrinters) {
+    storeProgramNumber(GetParam().stored);
+    firmware().programRequestNumber = GetParam().printersNumber;
     connectAndFetch();
     service_.checkFirmwareUpdateStatus();
     scheduler_.advance(1s);
     EXPECT_THAT(take(), ElementsAre("1100 ms -> FIRMWARE_PROGRAM_INFORMATION",
-                                    "1100 ms <- FIRMWARE_PROGRAM_INFORMATION OK", "1100 ms didEnd FIRMWARE_PROGRAM_INFO"));
+                                    "1100 ms <- FIRMWARE_PROGRAM_INFORMATION OK", "1100 ms " + GetParam().outcome));
     EXPECT_EQ(service_.task(), nullptr);
 }
 
-TEST_F(FirmwareTaskTest, TheCheckFailsOnAnotherNumber) {
-    storeProgramNumber(0x0102);
-    firmware().programRequestNumber = 0x0101;
-    connectAndFetch();
-    service_.checkFirmwareUpdateStatus();
-    scheduler_.advance(1s);
-    EXPECT_THAT(take(), ElementsAre("1100 ms -> FIRMWARE_PROGRAM_INFORMATION",
-                                    "1100 ms <- FIRMWARE_PROGRAM_INFORMATION OK",
-                                    "1100 ms taskError (1100, 00, E0001) FIRMWARE_PROGRAM_INFO"));
-    EXPECT_EQ(service_.task(), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FirmwareCheckTest,
+    testing::Values(CheckCase{"the same number", 0x0102, 0x0102, "didEnd FIRMWARE_PROGRAM_INFO"},
+                    CheckCase{"another number", 0x0102, 0x0101, "taskError (1100, 00, E0001) FIRMWARE_PROGRAM_INFO"},
+                    CheckCase{"the largest number", 0xFFFF, 0xFFFF, "didEnd FIRMWARE_PROGRAM_INFO"}),
+    [](const auto& info) { return test::testName(info.param.description); });
 
 TEST_F(FirmwareTaskTest, TheCheckWithoutAStoredNumberReturnsQuietlyEvenWithoutAPrinter) {
     EXPECT_NO_THROW(service_.checkFirmwareUpdateStatus());
