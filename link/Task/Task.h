@@ -93,8 +93,6 @@ public:
     // The normal end: the service's task is cleared, then the end is reported with `kind`.
     void closeTask(PelikoTask kind);
 
-    bool hasReportedClosingError() const { return hasReportedClosingError_; }
-
 protected:
     PelikoService& service() const { return service_; }
     BTConnectionService& central() const;
