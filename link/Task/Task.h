@@ -94,6 +94,8 @@ public:
     void closeTask(PelikoTask kind);
 
 protected:
+    // A task that has reported a closing error writes nothing more; a subclass that writes past send() asks this.
+    bool hasReportedClosingError() const { return hasReportedClosingError_; }
     PelikoService& service() const { return service_; }
     BTConnectionService& central() const;
     bool isPrinterConnected() const;
