@@ -5,6 +5,7 @@
 #include "imaging/Peliko3DLut.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Task/FirmwareTask.h"
 #include "link/Task/PelikoInfoTask.h"
 #include "link/Task/PrintImageTask.h"
 #include "link/Task/PrinterInfoAdditionalTask.h"
@@ -22,6 +23,8 @@ constexpr const char* kCameraModel = "WN3";
 constexpr const char* kVexaModel = "QZ731";
 constexpr const char* kFilmPrinterModel = "XR-9";
 constexpr const char* kCameraPrinterModel = "QZ158";
+
+bool takesPrinterFirmware(const std::string& model) { return model == "XR-9" || model == "QZ731"; }
 
 PelikoError serviceError(PelikoErrorCode code) {
     return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
@@ -95,9 +98,13 @@ void PelikoService::restoreSession() {
 std::shared_ptr<RunningTask> PelikoService::task() const { return task_; }
 
 void PelikoService::runTask(const std::shared_ptr<Task>& task) {
+    runTask(task, [&task] { task->startTask(); });
+}
+
+void PelikoService::runTask(const std::shared_ptr<Task>& task, const std::function<void()>& start) {
     task_ = task;
     try {
-        task->startTask();
+        start();
     } catch (const PelikoError&) {
         // A task that never started would keep every later one from starting.
         if (task_ == task) {
@@ -218,6 +225,37 @@ void PelikoService::cancelPrintImage() {
     if (const auto printTask = std::dynamic_pointer_cast<PrintImageTask>(task_)) {
         printTask->cancelPrintImage();
     }
+}
+
+std::string PelikoService::fetchedModelNumber() {
+    if (!hasFetchedInfo()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    const auto& deviceInfo = central().info->deviceInfo;
+    if (!deviceInfo) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    return deviceInfo->modelNumber;
+}
+
+void PelikoService::sendFirmwareUpdateData(ByteView data) {
+    checkDeviceStatus();
+    if (!takesPrinterFirmware(fetchedModelNumber())) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    runTask(std::make_shared<FirmwareTask>(*this, data));
+}
+
+void PelikoService::checkFirmwareUpdateStatus() {
+    if (!FirmwareTask::storedProgramRequestNumber()) {
+        return;
+    }
+    checkDeviceStatus();
+    if (!takesPrinterFirmware(fetchedModelNumber())) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    const auto check = std::make_shared<FirmwareTask>(*this);
+    runTask(check, [&check] { check->checkFirmwareUpdateStatus(); });
 }
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {

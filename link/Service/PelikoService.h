@@ -5,6 +5,7 @@
 #include "link/Service/PrinterServiceHooks.h"
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "protocol/PelikoAdditionalPrinterInfo.h"
+#include "protocol/Bytes.h"
 #include "protocol/PelikoClientInfo.h"
 #include "protocol/ProtocolEnums.h"
 
@@ -12,6 +13,7 @@
 #include <initializer_list>
 #include <optional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace peliko {
@@ -102,6 +104,12 @@ public:
     void getBatteryInfo();
     void getCameraInfo();
 
+    // The firmware update of a printer, with the bytes of an Intel HEX file;
+    // throws PelikoError, and RequestError "Invalid image" for a file that must not be sent.
+    void sendFirmwareUpdateData(ByteView data);
+    // Whether the last update took; returns at once when no update was made.
+    void checkFirmwareUpdateStatus();
+
     // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
     void startRy83Polling(double timeInterval, bool extendSleepTime);
     void stopRy83Polling() override;
@@ -146,6 +154,10 @@ private:
     // The print checks shared by both print operations; `models` are those allowed when the model is known.
     void checkCanPrint(std::initializer_list<const char*> models);
     void runPrintTask(std::optional<PelikoImageData> imageData, PICTURE_OPTION imageOption);
+    // runTask() with another way to start the task.
+    void runTask(const std::shared_ptr<Task>& task, const std::function<void()>& start);
+    // The connected device's model once its information is fetched; throws PelikoError otherwise.
+    std::string fetchedModelNumber();
 
     CentralFactory makeCentral_;
     std::shared_ptr<BTConnectionService> central_;

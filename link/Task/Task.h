@@ -94,9 +94,9 @@ public:
     void closeTask(PelikoTask kind);
 
 protected:
-    PelikoService& service() const { return service_; }
-    // A closing error was reported: the task sends nothing more.
+    // A task that has reported a closing error writes nothing more; a subclass that writes past send() asks this.
     bool hasReportedClosingError() const { return hasReportedClosingError_; }
+    PelikoService& service() const { return service_; }
     BTConnectionService& central() const;
     bool isPrinterConnected() const;
 

@@ -28,7 +28,7 @@ void PrinterModel::answerNextWith(const SID& sid, std::optional<std::uint8_t> se
 
 void PrinterModel::busyOnce() { answerNextWith(SID::SUPPORT_FUNCTION_INFO, 2, PelikoResult::NOW_PRINTING_ERROR); }
 
-bool PrinterModel::isPrinting() const { return busyUntil_ && clock_.now() < *busyUntil_; }
+bool PrinterModel::isPrinting() const { return (busyUntil_ && clock_.now() < *busyUntil_) || firmware_.isBusy(); }
 
 std::uint8_t PrinterModel::batteryLevel() const {
     if (settings_.batteryPercent <= 5) {
@@ -97,6 +97,9 @@ Bytes PrinterModel::dispatch(const SID& sid, ByteView payload) {
         if (handled == sid) {
             return handler(*this, payload);
         }
+    }
+    if (auto reply = firmware_.answer(sid, payload)) {
+        return *reply;
     }
     // A command of the table that this printer does not have.
     return replyFrame(sid, PelikoResult::PELIKO_INVALID_SID);

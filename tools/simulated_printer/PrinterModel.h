@@ -4,6 +4,7 @@
 #include "platform/dispatch/Scheduler.h"
 #include "protocol/Bytes.h"
 #include "protocol/SID.h"
+#include "tools/simulated_printer/FirmwareUpdater.h"
 #include "tools/simulated_printer/PrinterSettings.h"
 
 #include <deque>
@@ -35,7 +36,9 @@ public:
     // The next printer-status request is answered "busy printing".
     void busyOnce();
 
+    // Busy printing, backing up or programming firmware.
     bool isPrinting() const;
+    FirmwareUpdater& firmware() { return firmware_; }
     // Every image received whole, in the order the transfers ended.
     const std::vector<Bytes>& receivedImages() const { return images_; }
     std::size_t sleepExtensions() const { return sleepExtensions_; }
@@ -79,6 +82,7 @@ private:
     std::uint8_t lastPrintResult_ = 0;
     std::size_t sleepExtensions_ = 0;
     std::function<void(const Bytes&)> imageReceived_;
+    FirmwareUpdater firmware_{clock_};
 };
 
 } // namespace peliko::simulator
