@@ -169,6 +169,19 @@ Bytes PrinterModel::supportInformation(ByteView payload) const {
         appendUInt32(reply, settings_.totalEjectedFilm);
         break;
     case 4:
+        if (settings_.isCamera()) {
+            Bytes camera{selector,
+                         settings_.maxFrameNumber,
+                         settings_.flashOption,
+                         settings_.imageQuality,
+                         settings_.uploadNumber,
+                         0,
+                         0,
+                         0,
+                         0};
+            return replyFrame(SID::SUPPORT_FUNCTION_INFO, PelikoResult::OK, camera);
+        }
+        [[fallthrough]];
     case 5: {
         // A printer is no camera: no frames, automatic flash, no look-up,
         // nothing to upload, no shots.

@@ -20,6 +20,10 @@ struct PrinterSettings {
     std::string firmwareRevision = "0104";
     std::string softwareRevision = "0104";
 
+    // A camera-type device answers the camera's commands and tells its camera
+    // functions; every other model is a printer without them.
+    bool isCamera() const { return modelNumber == "WN3" || modelNumber == "QZ158"; }
+
     // Capability bits (print), then the seven protocol versions in reply order.
     std::uint8_t supportFunctionInfo = 0x01;
     std::array<std::uint8_t, 7> versions{};
@@ -63,6 +67,13 @@ struct PrinterSettings {
     std::uint8_t headMonth = 1;
     std::uint8_t headDay = 1;
     std::array<std::uint16_t, 3> headIntensities{40, 40, 40};
+
+    // Camera functions, as a camera tells them: frames, flash, image quality,
+    // uploads waiting for the user.
+    std::uint8_t maxFrameNumber = 10;
+    std::uint8_t flashOption = 0;
+    std::uint8_t imageQuality = 1;
+    std::uint8_t uploadNumber = 0;
 };
 
 } // namespace peliko::simulator

@@ -110,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                         {0, 1, 0, 0x07, 0xE8, 1, 1, 0, 40, 0, 40, 0, 40}}),
     [](const auto& info) { return test::testName(info.param.name); });
 
+TEST(CameraTypeDevice, IsChosenByItsModelNumberAndTellsItsCameraFunctions) {
+    test::VirtualScheduler clock;
+    for (const char* model : {"WN3", "QZ158"}) {
+        PrinterSettings settings;
+        settings.modelNumber = model;
+        settings.uploadNumber = 2;
+        PrinterModel camera(settings, clock);
+        EXPECT_EQ(payloadOf(camera.answer(request(SID::SUPPORT_FUNCTION_INFO, {4}))),
+                  (Bytes{4, 10, 0, 1, 2, 0, 0, 0, 0}))
+            << model;
+    }
+    PrinterSettings printerSettings;
+    printerSettings.uploadNumber = 2;
+    PrinterModel printer(printerSettings, clock);
+    EXPECT_EQ(payloadOf(printer.answer(request(SID::SUPPORT_FUNCTION_INFO, {4}))), (Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "a printer has no camera functions";
+}
+
 TEST_F(PrinterModelTest, RefusesWhatItCannotTakeWithTheMatchingResult) {
     Bytes damaged = request(SID::SUPPORT_FUNCTION_AND_VERSION_INFO);
     damaged.back() ^= 0xFF;
