@@ -1,0 +1,35 @@
+#include "SlicedDownload.h"
+
+#include "core/PelikoError.h"
+#include "link/Printing/PelikoImageData.h"
+
+namespace peliko {
+namespace {
+
+PelikoError invalidResponse() {
+    return PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+}
+
+} // namespace
+
+void SlicedDownload::start(std::uint32_t announcedTotalSize, std::uint32_t announcedFrameSize) {
+    if (announcedTotalSize > largestTotalSize_ || !PelikoImageData::isValidFrameSize(announcedFrameSize)) {
+        throw invalidResponse();
+    }
+    totalSize = announcedTotalSize;
+    frameSize = announcedFrameSize;
+    sequenceNumber = 0;
+    dataArray.clear();
+}
+
+void SlicedDownload::append(std::uint32_t replySequenceNumber, const Bytes& data) {
+    // Slices are asked for one by one, so only the one asked for can be
+    // right; with the total capped, the numbers never run out of 32 bits.
+    if (replySequenceNumber != sequenceNumber || data.empty()) {
+        throw invalidResponse();
+    }
+    dataArray.insert(dataArray.end(), data.begin(), data.end());
+    sequenceNumber = replySequenceNumber + 1;
+}
+
+} // namespace peliko
