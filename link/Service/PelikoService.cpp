@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/UserDefaults.h"
 #include "imaging/Peliko3DLut.h"
+#include "link/FirmwareRevision.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/FirmwareTask.h"
@@ -39,6 +40,12 @@ PelikoService& PelikoService::shared() {
     return service;
 }
 
+PelikoService& PelikoService::initPeliko(std::shared_ptr<PelikoServiceDelegate> delegate) {
+    PelikoService& service = shared();
+    service.delegate = std::move(delegate);
+    return service;
+}
+
 PelikoService::PelikoService(CentralFactory makeCentral) : makeCentral_(std::move(makeCentral)) {}
 
 PelikoService::~PelikoService() { stopRy83Polling(); }
@@ -66,9 +73,15 @@ bool PelikoService::isConnected() {
     return printer && printer->state() == PeripheralState::connected;
 }
 
+PeripheralPtr PelikoService::recentlyConnectedDevice() { return central().recentlyConnectedDevice(); }
+
 bool PelikoService::isScanning() { return central().centralManager().isScanning(); }
 
 bool PelikoService::isBluetoothOn() { return central().centralManager().state() == CentralState::poweredOn; }
+
+bool PelikoService::isPermissionDenied() {
+    return central().centralManager().state() == CentralState::unauthorized;
+}
 
 void PelikoService::startScanning() {
     isRestoreSession_ = false;
@@ -256,6 +269,21 @@ void PelikoService::checkFirmwareUpdateStatus() {
     }
     const auto check = std::make_shared<FirmwareTask>(*this);
     runTask(check, [&check] { check->checkFirmwareUpdateStatus(); });
+}
+
+bool PelikoService::isFirmwareUpdateAvailable() {
+    if (!isConnected()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    const std::string model = fetchedModelNumber();
+    if (!takesPrinterFirmware(model) && model != kCameraPrinterModel) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    const std::int64_t app = firmwareRevisionNumber(clientInfo->firmwareRevision).value_or(0);
+    if (const auto device = firmwareRevisionNumber(central().info->deviceInfo->firmwareRevision)) {
+        return *device < app;
+    }
+    return app > 0;
 }
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {

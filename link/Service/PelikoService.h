@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Log.h"
 #include "imaging/Image.h"
 #include "link/Service/PelikoServiceDelegate.h"
 #include "link/Service/PrinterServiceHooks.h"
@@ -39,6 +40,8 @@ public:
 
     // The shared service, on the platform's Bluetooth central.
     static PelikoService& shared();
+    // The shared service, with `delegate` as its receiver.
+    static PelikoService& initPeliko(std::shared_ptr<PelikoServiceDelegate> delegate);
 
     explicit PelikoService(CentralFactory makeCentral);
     ~PelikoService() override;
@@ -67,9 +70,13 @@ public:
     // The central's state.
     const std::vector<PeripheralPtr>& devices();
     PeripheralPtr connectedDevice();
+    PeripheralPtr recentlyConnectedDevice();
     bool isConnected();
     bool isScanning();
     bool isBluetoothOn();
+    // Linux asks the user no Bluetooth permission question: the radio is
+    // denied only when the adapter itself says so.
+    bool isPermissionDenied();
     bool isTaskRunning() const { return task_ != nullptr; }
 
     // Scan and connection.
@@ -109,6 +116,11 @@ public:
     void sendFirmwareUpdateData(ByteView data);
     // Whether the last update took; returns at once when no update was made.
     void checkFirmwareUpdateStatus();
+    // Whether the printer's firmware is older than the one this application
+    // brings (clientInfo's revision). Throws PelikoError: no connected printer
+    // or no fetched information (FAIL_TO_CONNECT), a model that takes no
+    // firmware update (NOT_SUPPORTED).
+    bool isFirmwareUpdateAvailable();
 
     // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
     void startRy83Polling(double timeInterval, bool extendSleepTime);
@@ -135,6 +147,10 @@ public:
     void setAdditionalPrinterInfo(std::shared_ptr<PelikoAdditionalPrinterInfo> info) {
         additionalPrinterInfo = std::move(info);
     }
+
+    // The communication log's files, newest run first; see Log.
+    static std::optional<std::vector<QString>> logFilesPath() { return Log::logFilesPath(); }
+    static void removeLogFile(const QString& path) { Log::removeLogFile(path); }
 
     void stopCheckAudioMorvi() override;
     bool hasIdleUploadPoller() const override;

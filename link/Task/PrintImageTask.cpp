@@ -2,6 +2,7 @@
 
 #include "core/AsyncAfter.h"
 #include "core/Log.h"
+#include "link/FirmwareRevision.h"
 #include "link/Printing/PrinterHeadLightCorrect.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/BTDataService.h"
@@ -18,25 +19,11 @@ namespace {
 constexpr double kStatusPollInterval = 0.8;
 constexpr double kCancelDelay = 0.1;
 // The first firmware of the corrected print head that takes a correction.
-constexpr long kFirstCorrectedFirmware = 103;
+constexpr std::int64_t kFirstCorrectedFirmware = 103;
 constexpr const char* kCorrectedHeadModel = "XR-9";
 
 PelikoError linkError(PelikoErrorCode code) {
     return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
-// The decimal number the revision's digits make; -1 without digits or when it does not fit.
-long firmwareNumber(const std::string& revision) {
-    std::string digits;
-    for (const char c : revision) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        }
-    }
-    if (digits.empty() || digits.size() > 9) {
-        return -1;
-    }
-    return std::stol(digits);
 }
 
 } // namespace
@@ -110,7 +97,7 @@ bool PrintImageTask::wantsHeadLightCorrection() const {
     }
     const PelikoDeviceInfo& device = *link.info->deviceInfo;
     return device.modelNumber == kCorrectedHeadModel &&
-           firmwareNumber(device.firmwareRevision) >= kFirstCorrectedFirmware;
+           firmwareRevisionNumber(device.firmwareRevision).value_or(0) >= kFirstCorrectedFirmware;
 }
 
 void PrintImageTask::askHeadLightInfo() {

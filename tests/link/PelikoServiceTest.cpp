@@ -113,5 +113,58 @@ TEST_F(PelikoServiceTest, RestoresASessionOnlyForARememberedPrinter) {
     EXPECT_FALSE(service_.isRestoreSession()) << "a search of the user's own ends the restore";
 }
 
+struct FirmwareAvailabilityCase {
+    const char* deviceRevision;
+    const char* appRevision;
+    bool available;
+};
+
+void PrintTo(const FirmwareAvailabilityCase& c, std::ostream* out) {
+    *out << "device \"" << c.deviceRevision << "\", application \"" << c.appRevision << '"';
+}
+
+class FirmwareAvailability : public test::PrinterServiceFixture,
+                             public testing::WithParamInterface<FirmwareAvailabilityCase> {};
+
+TEST_P(FirmwareAvailability, ComparesTheNumbersOfTheRevisionsDigits) {
+    settings().firmwareRevision = GetParam().deviceRevision;
+    connectAndFetch();
+    service_.clientInfo->firmwareRevision = GetParam().appRevision;
+    EXPECT_EQ(service_.isFirmwareUpdateAvailable(), GetParam().available);
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, FirmwareAvailability,
+                         testing::Values(FirmwareAvailabilityCase{"0104", "0105", true},
+                                         FirmwareAvailabilityCase{"0104", "0104", false},
+                                         FirmwareAvailabilityCase{"0104", "0001", false},
+                                         FirmwareAvailabilityCase{"1.0.3", "104", true},
+                                         FirmwareAvailabilityCase{"0000", "0001", true},
+                                         FirmwareAvailabilityCase{"", "0001", true},
+                                         FirmwareAvailabilityCase{"beta", "0000", false},
+                                         FirmwareAvailabilityCase{"99999999999999999999", "0001", true}));
+
+TEST_F(PelikoServiceTest, FirmwareAvailabilityNeedsAFetchedPrinterThatTakesUpdates) {
+    const auto errorOf = [this] {
+        try {
+            service_.isFirmwareUpdateAvailable();
+        } catch (const PelikoError& error) {
+            return error.errorCode();
+        }
+        return PelikoErrorCode::PELIKO_ERROR;
+    };
+    EXPECT_EQ(errorOf(), PelikoErrorCode::FAIL_TO_CONNECT);
+    settings().modelNumber = "WN3";
+    connectAndFetch();
+    EXPECT_EQ(errorOf(), PelikoErrorCode::NOT_SUPPORTED);
+}
+
+TEST_F(PelikoServiceTest, ThePermissionIsDeniedOnlyWhenTheAdapterSaysSo) {
+    connect();
+    EXPECT_FALSE(service_.isPermissionDenied());
+    server_.setAdapterState(CentralState::unauthorized);
+    scheduler_.runDue();
+    EXPECT_TRUE(service_.isPermissionDenied());
+}
+
 } // namespace
 } // namespace peliko
