@@ -12,7 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
-using test::frameName;
 using test::kSizeLimitKb;
 using test::linesWith;
 using test::realJpeg;

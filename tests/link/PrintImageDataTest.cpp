@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
-using test::frameName;
 using test::linesWith;
 using test::refusal;
 using test::transferFrames;
