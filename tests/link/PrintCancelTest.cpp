@@ -62,37 +62,41 @@ protected:
     }
 };
 
-TEST_F(PrintCancelTest, ACancelBetweenWholePacketsIsSentATenthOfASecondLaterAndEndsTheTask) {
+struct TransferCancelCase {
+    std::string description;
+    std::uint16_t radioMtu;
+    // The line the cancel's 0.1 s are counted from: the cancel itself, or
+    // the acknowledgement of the packet that was going out in pieces.
+    std::size_t countedFrom;
+};
+
+void PrintTo(const TransferCancelCase& c, std::ostream* out) { *out << c.description; }
+
+class TransferCancelTest : public PrintCancelTest, public testing::WithParamInterface<TransferCancelCase> {};
+
+TEST_P(TransferCancelTest, IsSentATenthOfASecondLaterAndEndsTheTask) {
+    const TransferCancelCase& c = GetParam();
+    printer_.radioSettings().mtu = c.radioMtu;
     ready();
     transferUntilPacket(3);
     cancel();
     scheduler_.advance(1s);
 
     const Lines lines = take();
-    EXPECT_THAT(withoutTimes(lines),
+    ASSERT_THAT(withoutTimes(lines),
                 ElementsAre("cancel", "<- PRINT_IMAGE_DOWNLOAD OK", "-> PRINT_IMAGE_DOWNLOAD_CANCEL",
                             "<- PRINT_IMAGE_DOWNLOAD_CANCEL OK", "didEnd PRINT_IMAGE_CANCEL"))
         << "the packet's acknowledgement sends no further packet";
-    EXPECT_EQ(msOf(lines[2]) - msOf(lines[0]), 100);
+    EXPECT_GT(msOf(lines[1]), msOf(lines[0]));
+    EXPECT_EQ(msOf(lines[2]) - msOf(lines[c.countedFrom]), 100);
     EXPECT_EQ(service_.task(), nullptr);
     EXPECT_TRUE(printer_.model().receivedImages().empty());
 }
 
-TEST_F(PrintCancelTest, ACancelWhileAPacketGoesOutInPiecesWaitsForItsAcknowledgement) {
-    printer_.radioSettings().mtu = 23;
-    ready();
-    transferUntilPacket(3);
-    cancel();
-    scheduler_.advance(1s);
-
-    const Lines lines = take();
-    EXPECT_THAT(withoutTimes(lines),
-                ElementsAre("cancel", "<- PRINT_IMAGE_DOWNLOAD OK", "-> PRINT_IMAGE_DOWNLOAD_CANCEL",
-                            "<- PRINT_IMAGE_DOWNLOAD_CANCEL OK", "didEnd PRINT_IMAGE_CANCEL"));
-    EXPECT_EQ(msOf(lines[2]) - msOf(lines[1]), 100) << "counted from the acknowledgement, not from the cancel";
-    EXPECT_GT(msOf(lines[1]), msOf(lines[0]));
-    EXPECT_EQ(service_.task(), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Moments, TransferCancelTest,
+                         testing::Values(TransferCancelCase{"between whole packets", 185, 0},
+                                         TransferCancelCase{"while a packet goes out in pieces", 23, 1}),
+                         [](const auto& info) { return test::testName(info.param.description); });
 
 TEST_F(PrintCancelTest, ACancelDuringPrintingSendsNothingAndThePrintRunsToItsEnd) {
     ready();
