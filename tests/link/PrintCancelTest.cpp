@@ -1,4 +1,3 @@
-#include "link/Task/PrintImageTask.h"
 #include "tests/link/PrintImageFixture.h"
 #include "tests/support/TestNames.h"
 
@@ -51,6 +50,7 @@ protected:
              ++step) {
             scheduler_.advance(1ms);
         }
+        ASSERT_THAT(frameNamesSinceFetch(), testing::Contains(packet));
         ASSERT_EQ(frameNamesSinceFetch().back(), packet);
         take();
     }
