@@ -1,6 +1,5 @@
 #include "imaging/Image.h"
 #include "imaging/Peliko3DLut.h"
-#include "link/Printing/PelikoImageData.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/PrintImageTask.h"
