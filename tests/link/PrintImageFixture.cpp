@@ -25,9 +25,9 @@ std::string frameName(const Bytes& frame) {
     const SID sid = SID::parse(frame[4], frame[5]);
     std::string name(sid.stringValue());
     if (sid == SID::SUPPORT_FUNCTION_INFO) {
-        name += " " + std::to_string(frame[6]);
+        name.append(" ").append(std::to_string(frame[6]));
     } else if (sid == SID::PRINT_IMAGE_DOWNLOAD) {
-        name += " #" + std::to_string(getUInt32(frame, 6));
+        name.append(" #").append(std::to_string(getUInt32(frame, 6)));
     }
     return name;
 }
