@@ -344,7 +344,11 @@ void PrintImageTask::sendCancel() {
                                   supplementaryErrorrResult::UNKNOWN);
             }
         } catch (const PelikoError& error) {
-            if (error.resultCode() != PelikoResult::PELIKO_INVALID_SID) {
+            if (error.resultCode() == PelikoResult::PELIKO_INVALID_SID) {
+                // Another command's reply, or a printer without the cancel:
+                // wait for the right one, but not for ever.
+                self->awaitAnotherReply();
+            } else {
                 self->taskErrorDelegate(true, error);
             }
             return;

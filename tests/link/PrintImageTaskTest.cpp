@@ -1,17 +1,14 @@
-#include "core/RequestError.h"
 #include "imaging/Image.h"
 #include "imaging/Peliko3DLut.h"
-#include "link/Printing/PelikoImageData.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/PrintImageTask.h"
 #include "tests/imaging/LogCapture.h"
-#include "tests/link/PrinterServiceFixture.h"
+#include "tests/link/PrintImageFixture.h"
 #include "tests/link/RecordingPrinterService.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -29,93 +26,14 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr double kSizeLimitKb = 203.0;
-constexpr std::size_t kLargestJpeg = 207872;
-
-// A photograph as a camera would hand it over: a JPEG, decoded.
-Image realJpeg() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    samples::photograph(1600, 1200).save(&buffer, "JPEG", 92);
-    return *Image::decode(bytes);
-}
-
-// A request frame as the printer saw it: its command, the selector of an
-// information request, the index of a data packet.
-std::string frameName(const Bytes& frame) {
-    const SID sid = SID::parse(frame[4], frame[5]);
-    std::string name(sid.stringValue());
-    if (sid == SID::SUPPORT_FUNCTION_INFO) {
-        name += " " + std::to_string(frame[6]);
-    } else if (sid == SID::PRINT_IMAGE_DOWNLOAD) {
-        name += " #" + std::to_string(getUInt32(frame, 6));
-    }
-    return name;
-}
-
-// The frames a transfer of `packets` packets sends once the information is fetched.
-Lines transferFrames(std::size_t packets) {
-    Lines frames = {"SUPPORT_FUNCTION_INFO 1", "SUPPORT_FUNCTION_INFO 0", "SUPPORT_FUNCTION_INFO 2", "BLE_CONNECT",
-                    "SUPPORT_FUNCTION_INFO 2", "PRINT_IMAGE_DOWNLOAD_START", "SUPPORT_FUNCTION_INFO 2"};
-    for (std::size_t index = 0; index < packets; ++index) {
-        frames.push_back("PRINT_IMAGE_DOWNLOAD #" + std::to_string(index));
-    }
-    frames.push_back("PRINT_IMAGE_DOWNLOAD_END");
-    return frames;
-}
-
-// The lines of the dialogue that hold `word`.
-Lines linesWith(const Lines& lines, std::string_view word) {
-    Lines found;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                 [&](const std::string& line) { return line.find(word) != std::string::npos; });
-    return found;
-}
-
-std::string refusal(const std::function<void()>& start) {
-    try {
-        start();
-    } catch (const PelikoError& error) {
-        return test::errorText(error);
-    } catch (const RequestError& error) {
-        return error.text();
-    }
-    return "started";
-}
-
-class PrintImageTest : public test::PrinterServiceFixture {
-protected:
-
-    // The information fetch, then the frames and lines after it only.
-    void ready() {
-        connectAndFetch();
-        take();
-        fetchedFrames_ = printer_.requests().size();
-    }
-
-    std::vector<Bytes> framesSinceFetch() const {
-        const auto all = printer_.requests();
-        return {all.begin() + static_cast<std::ptrdiff_t>(fetchedFrames_), all.end()};
-    }
-
-    Lines frameNamesSinceFetch() const {
-        Lines names;
-        for (const Bytes& frame : framesSinceFetch()) {
-            names.push_back(frameName(frame));
-        }
-        return names;
-    }
-
-    // The JPEG the packetiser makes of `image` for this printer.
-    Bytes packetiserJpeg(const Image& image) {
-        const PelikoImageData data(image, SID::PRINT_IMAGE_DOWNLOAD, kSizeLimitKb, true,
-                                   static_cast<std::int64_t>(central().mtu));
-        return Bytes(data.array().begin(), data.array().begin() + static_cast<std::ptrdiff_t>(data.byteCount()));
-    }
-
-    std::size_t fetchedFrames_ = 0;
-};
+using test::frameName;
+using test::kLargestJpeg;
+using test::kSizeLimitKb;
+using test::linesWith;
+using test::realJpeg;
+using test::refusal;
+using test::transferFrames;
+using PrintImageTest = test::PrintImageFixture;
 
 struct WholePrintCase {
     std::uint16_t radioMtu;
