@@ -358,30 +358,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "CAMERA_LOG_SUBTOTAL_DATA"}),
     [](const auto& info) { return test::testName(info.param.description); });
 
-TEST_F(CameraLogTaskTest, ASplitReplyThatNeverValidatesTimesOutFifteenSecondsAfterItsLastPart) {
-    // Each exchange takes 4 s: the first slice is asked for at 21100 ms and its
-    // spoilt reply arrives in pieces at 25100 ms.
-    printer_.setReplyDelay(4s);
-    printer_.corruptChecksumOfReply(kFirstSubTotalSliceReply);
-    printer_.sendReplyInPieces(kFirstSubTotalSliceReply, 20);
+struct TimeOutCase {
+    std::string description;
+    std::function<void(simulator::SimulatedPrinter&)> arrange;
+    std::string lastReply;
+    Scheduler::Duration timeOutAfterStart;
+};
+
+void PrintTo(const TimeOutCase& c, std::ostream* out) { *out << c.description; }
+
+class CameraLogTimeOutTest : public CameraLogTaskTest, public testing::WithParamInterface<TimeOutCase> {};
+
+TEST_P(CameraLogTimeOutTest, AReplyTheTaskCannotUseLeavesItWaitingFifteenSecondsAtMost) {
+    GetParam().arrange(printer_);
     run(false);
-    scheduler_.advance(38999ms);
-    Lines lines = take();
-    EXPECT_EQ(lines.back(), "25100 ms <- CAMERA_LOG_SUBTOTAL_DATA OK (bad checksum)");
+    scheduler_.advance(GetParam().timeOutAfterStart - 1ms);
+    const Lines lines = take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), GetParam().lastReply);
     scheduler_.advance(1ms);
-    EXPECT_THAT(take(), ElementsAre("40100 ms taskError " + kTimeOut + " CAMERA_LOG"));
+    const auto timeOutAt = std::chrono::duration_cast<std::chrono::milliseconds>(GetParam().timeOutAfterStart) + 1100ms;
+    EXPECT_THAT(take(), ElementsAre(std::to_string(timeOutAt.count()) + " ms taskError " + kTimeOut + " CAMERA_LOG"));
     EXPECT_EQ(service_.task(), nullptr);
 }
 
-TEST_F(CameraLogTaskTest, AReplyOfAnotherCommandIsDroppedAndTheTaskTimesOutFifteenSecondsAfterItsRequest) {
-    printer_.replaceReply(kSubTotalStartReply, simulator::replyFrame(SID::BLE_CONNECT, PelikoResult::OK));
-    run(false);
-    scheduler_.advance(14999ms);
-    Lines lines = take();
-    EXPECT_EQ(lines.back(), "1100 ms <- BLE_CONNECT OK");
-    scheduler_.advance(1ms);
-    EXPECT_THAT(take(), ElementsAre("16100 ms taskError " + kTimeOut + " CAMERA_LOG"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CameraLogTimeOutTest,
+    testing::Values(
+        TimeOutCase{"a split reply that never validates, 15 s after its last part",
+                    [](auto& printer) {
+                        // Each exchange takes 4 s: the first slice is asked for at
+                        // 21100 ms and its spoilt reply arrives in pieces at 25100 ms.
+                        printer.setReplyDelay(4s);
+                        printer.corruptChecksumOfReply(kFirstSubTotalSliceReply);
+                        printer.sendReplyInPieces(kFirstSubTotalSliceReply, 20);
+                    },
+                    "25100 ms <- CAMERA_LOG_SUBTOTAL_DATA OK (bad checksum)", 39s},
+        TimeOutCase{"a reply of another command, 15 s after the request",
+                    [](auto& printer) {
+                        printer.replaceReply(kSubTotalStartReply,
+                                             simulator::replyFrame(SID::BLE_CONNECT, PelikoResult::OK));
+                    },
+                    "1100 ms <- BLE_CONNECT OK", 15s}),
+    [](const auto& info) { return test::testName(info.param.description); });
 
 TEST_F(CameraLogTaskTest, TheSettingsExchangeEndsAfterTheSecondRequestWhateverTheCameraAnswers) {
     // The second settings request is answered as the first one.
