@@ -2,6 +2,7 @@
 
 #include "protocol/SID.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace peliko::simulator {
@@ -158,6 +159,10 @@ void SimulatedPrinter::replaceReply(std::size_t n, Bytes stray) {
     strayReply_ = StrayReply{repliesSent_ + n, std::move(stray), true};
 }
 
+void SimulatedPrinter::sendReplyInPieces(std::size_t n, std::size_t pieceLength) {
+    splitReply_ = SplitReply{repliesSent_ + n, std::max<std::size_t>(pieceLength, 1)};
+}
+
 void SimulatedPrinter::disconnectAtPacket(std::uint32_t sequence) { disconnectPacket_ = sequence; }
 
 void SimulatedPrinter::frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame) {
@@ -181,21 +186,36 @@ void SimulatedPrinter::sendReply(const BluetoothUuid& service, Bytes reply) {
         corruptReply_.reset();
         reply.back() = static_cast<std::uint8_t>(reply.back() ^ 0x5A);
     }
-    std::vector<Bytes> frames{std::move(reply)};
+    std::size_t pieceLength = reply.size();
+    if (splitReply_ && repliesSent_ == splitReply_->at) {
+        pieceLength = splitReply_->pieceLength;
+        splitReply_.reset();
+    }
+    std::vector<Outgoing> frames{{std::move(reply), pieceLength}};
     if (strayReply_ && repliesSent_ == strayReply_->at) {
         if (strayReply_->replaces) {
             frames.clear();
         }
-        frames.insert(frames.begin(), std::move(strayReply_->frame));
+        const std::size_t strayLength = strayReply_->frame.size();
+        frames.insert(frames.begin(), Outgoing{std::move(strayReply_->frame), strayLength});
         strayReply_.reset();
     }
     const BluetoothUuid notify = printService(service)->notify;
-    const auto deliver = [this, service, notify](const std::vector<Bytes>& replies) {
-        for (const Bytes& frame : replies) {
-            if (host_ != nullptr) {
-                record(TranscriptEntry::Kind::reply, frame);
-                host_->notify(*this, service, notify, frame);
+    const auto deliver = [this, service, notify](const std::vector<Outgoing>& replies) {
+        for (const Outgoing& outgoing : replies) {
+            if (host_ == nullptr) {
+                continue;
             }
+            const Bytes& frame = outgoing.frame;
+            record(TranscriptEntry::Kind::reply, frame);
+            std::size_t start = 0;
+            do {
+                const std::size_t end = std::min(frame.size(), start + outgoing.pieceLength);
+                host_->notify(*this, service, notify,
+                              Bytes(frame.begin() + static_cast<std::ptrdiff_t>(start),
+                                    frame.begin() + static_cast<std::ptrdiff_t>(end)));
+                start = end;
+            } while (start < frame.size() && host_ != nullptr);
         }
     };
     if (replyDelay_ <= Scheduler::Duration::zero()) {

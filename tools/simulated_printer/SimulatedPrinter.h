@@ -67,6 +67,10 @@ public:
     void sendStrayReplyBefore(std::size_t n, Bytes stray);
     // The n-th reply from now goes out as `stray` instead.
     void replaceReply(std::size_t n, Bytes stray);
+    // The n-th reply from now goes out in notifications of at most
+    // `pieceLength` bytes, as a device sends a reply longer than one
+    // notification; the transcript holds it once, whole.
+    void sendReplyInPieces(std::size_t n, std::size_t pieceLength);
     // The image data packet with this sequence number breaks the link with an error.
     void disconnectAtPacket(std::uint32_t sequence);
     void setReplyDelay(Scheduler::Duration delay) { replyDelay_ = delay; }
@@ -90,6 +94,12 @@ public:
                                      const radio::ByteArray& data) override;
 
 private:
+    // A reply frame and the longest notification it may go out in.
+    struct Outgoing {
+        Bytes frame;
+        std::size_t pieceLength;
+    };
+
     std::vector<Bytes> framesOf(TranscriptEntry::Kind kind) const;
     void record(TranscriptEntry::Kind kind, const Bytes& bytes);
     void frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame);
@@ -114,6 +124,11 @@ private:
         bool replaces;
     };
     std::optional<StrayReply> strayReply_;
+    struct SplitReply {
+        std::size_t at;
+        std::size_t pieceLength;
+    };
+    std::optional<SplitReply> splitReply_;
     std::optional<std::uint32_t> disconnectPacket_;
     Scheduler::Duration replyDelay_{0};
     bool answersConnections_ = true;

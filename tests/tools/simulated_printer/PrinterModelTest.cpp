@@ -128,6 +128,46 @@ TEST(CameraTypeDevice, IsChosenByItsModelNumberAndTellsItsCameraFunctions) {
         << "a printer has no camera functions";
 }
 
+TEST(CameraTypeDevice, TellsALogsSizesSendsItInNumberedSlicesAndEmptiesItWhenCleared) {
+    test::VirtualScheduler clock;
+    PrinterSettings settings;
+    settings.modelNumber = "WN3";
+    PrinterModel camera(settings, clock);
+    CameraLogs& logs = camera.cameraLogs();
+    logs.frameSize = 4;
+    logs.dateLog(CAMERA_LOG_DATE_TYPE::PRINT_DATE) = {1, 2, 3, 4, 5, 6};
+    const Bytes print{rawValue(CAMERA_LOG_DATE_TYPE::PRINT_DATE)};
+
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_LOG_DATE_START, print))),
+              (Bytes{2, 0, 0, 0, 6, 0, 0, 0, 4, 0, 0, 0, 2}))
+        << "type, total, frame size, slices";
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_LOG_DATE_DATA, {2, 0, 0, 0, 1}))),
+              (Bytes{2, 0, 0, 0, 1, 5, 6}));
+    EXPECT_EQ(resultOf(camera.answer(request(SID::CAMERA_LOG_DATE_DATA, {2, 0, 0, 0, 2}))),
+              PelikoResult::PARAMETER_ERROR)
+        << "past the end";
+    EXPECT_EQ(resultOf(camera.answer(request(SID::CAMERA_LOG_FILTER_START, {1}))), PelikoResult::PARAMETER_ERROR)
+        << "no log of the undefined filter type";
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_LOG_DATE_CLEAR, print))), print);
+    EXPECT_TRUE(logs.dateLog(CAMERA_LOG_DATE_TYPE::PRINT_DATE).empty());
+
+    logs.subTotalLog = {9, 8, 7, 6, 5};
+    logs.profileInfo = 3;
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_LOG_SUBTOTAL_START))),
+              (Bytes{0, 0, 0, 5, 0, 0, 0, 4, 0, 0, 0, 3}));
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_LOG_SUBTOTAL_DATA, {0, 0, 0, 0}))),
+              (Bytes{0, 0, 0, 0, 9, 8, 7, 6}));
+
+    logs.isFavoriteExperienceEvenOnce = true;
+    logs.favorites = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_SETTINGS_GET, {0}))), (Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(payloadOf(camera.answer(request(SID::CAMERA_SETTINGS_GET, {1}))), (Bytes{1, 1, 2, 3, 4, 5, 6, 0, 0}));
+
+    PrinterModel printer(PrinterSettings{}, clock);
+    EXPECT_EQ(resultOf(printer.answer(request(SID::CAMERA_LOG_SUBTOTAL_START))), PelikoResult::PELIKO_INVALID_SID)
+        << "a printer keeps no camera logs";
+}
+
 TEST_F(PrinterModelTest, RefusesWhatItCannotTakeWithTheMatchingResult) {
     Bytes damaged = request(SID::SUPPORT_FUNCTION_AND_VERSION_INFO);
     damaged.back() ^= 0xFF;

@@ -200,6 +200,21 @@ TEST_F(SimulatedPrinterTest, SpoilsTheChecksumOfTheReplyItWasToldTo) {
     EXPECT_EQ(validationError(client_->exchange(kPrinterStatus).value()), std::nullopt);
 }
 
+TEST_F(SimulatedPrinterTest, SendsTheReplyItWasToldToInPiecesAndKeepsItWholeInTheTranscript) {
+    open();
+    printer_->sendReplyInPieces(2, 5);
+    client_->write(kVersions);
+    client_->write(kPrinterStatus);
+    scheduler_.runDue();
+    const std::vector<Bytes> replies = printer_->replies();
+    ASSERT_EQ(replies.size(), 2u);
+    ASSERT_EQ(replies[1].size(), 13u);
+    const Bytes& status = replies[1];
+    EXPECT_EQ(client_->notifications(),
+              (std::vector<Bytes>{replies[0], Bytes(status.begin(), status.begin() + 5),
+                                  Bytes(status.begin() + 5, status.begin() + 10), Bytes(status.begin() + 10, status.end())}));
+}
+
 TEST_F(SimulatedPrinterTest, BreaksTheLinkWithAnErrorAtTheChosenPacket) {
     open();
     printer_->disconnectAtPacket(1);
