@@ -101,6 +101,11 @@ Bytes PrinterModel::dispatch(const SID& sid, ByteView payload) {
     if (auto reply = firmware_.answer(sid, payload)) {
         return *reply;
     }
+    if (settings_.isCamera()) {
+        if (auto reply = uploads_.answer(sid, payload, settings_.uploadNumber)) {
+            return *reply;
+        }
+    }
     // A command of the table that this printer does not have.
     return replyFrame(sid, PelikoResult::PELIKO_INVALID_SID);
 }

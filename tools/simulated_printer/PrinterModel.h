@@ -4,6 +4,7 @@
 #include "platform/dispatch/Scheduler.h"
 #include "protocol/Bytes.h"
 #include "protocol/SID.h"
+#include "tools/simulated_printer/CameraUploads.h"
 #include "tools/simulated_printer/FirmwareUpdater.h"
 #include "tools/simulated_printer/PrinterSettings.h"
 
@@ -39,6 +40,8 @@ public:
     // Busy printing, backing up or programming firmware.
     bool isPrinting() const;
     FirmwareUpdater& firmware() { return firmware_; }
+    // A camera's upload, answered only while the device is a camera.
+    CameraUploads& uploads() { return uploads_; }
     // Every image received whole, in the order the transfers ended.
     const std::vector<Bytes>& receivedImages() const { return images_; }
     std::size_t sleepExtensions() const { return sleepExtensions_; }
@@ -83,6 +86,7 @@ private:
     std::size_t sleepExtensions_ = 0;
     std::function<void(const Bytes&)> imageReceived_;
     FirmwareUpdater firmware_{clock_};
+    CameraUploads uploads_;
 };
 
 } // namespace peliko::simulator

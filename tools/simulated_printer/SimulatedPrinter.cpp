@@ -2,6 +2,7 @@
 
 #include "protocol/SID.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace peliko::simulator {
@@ -158,6 +159,10 @@ void SimulatedPrinter::replaceReply(std::size_t n, Bytes stray) {
     strayReply_ = StrayReply{repliesSent_ + n, std::move(stray), true};
 }
 
+void SimulatedPrinter::splitReply(std::size_t n, std::size_t firstLength) {
+    splitReply_ = SplitReply{repliesSent_ + n, firstLength};
+}
+
 void SimulatedPrinter::disconnectAtPacket(std::uint32_t sequence) { disconnectPacket_ = sequence; }
 
 void SimulatedPrinter::frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame) {
@@ -189,13 +194,27 @@ void SimulatedPrinter::sendReply(const BluetoothUuid& service, Bytes reply) {
         frames.insert(frames.begin(), std::move(strayReply_->frame));
         strayReply_.reset();
     }
+    // Where the last frame, the reply itself, is cut in two.
+    std::optional<std::size_t> cut;
+    if (splitReply_ && repliesSent_ == splitReply_->at) {
+        cut = std::min(splitReply_->firstLength, frames.back().size());
+        splitReply_.reset();
+    }
     const BluetoothUuid notify = printService(service)->notify;
-    const auto deliver = [this, service, notify](const std::vector<Bytes>& replies) {
-        for (const Bytes& frame : replies) {
-            if (host_ != nullptr) {
-                record(TranscriptEntry::Kind::reply, frame);
-                host_->notify(*this, service, notify, frame);
+    const auto deliver = [this, service, notify, cut](const std::vector<Bytes>& replies) {
+        for (std::size_t index = 0; index < replies.size(); ++index) {
+            const Bytes& frame = replies[index];
+            if (host_ == nullptr) {
+                return;
             }
+            record(TranscriptEntry::Kind::reply, frame);
+            if (!cut || index + 1 < replies.size()) {
+                host_->notify(*this, service, notify, frame);
+                continue;
+            }
+            const auto middle = frame.begin() + static_cast<std::ptrdiff_t>(*cut);
+            host_->notify(*this, service, notify, Bytes(frame.begin(), middle));
+            host_->notify(*this, service, notify, Bytes(middle, frame.end()));
         }
     };
     if (replyDelay_ <= Scheduler::Duration::zero()) {

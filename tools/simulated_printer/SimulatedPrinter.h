@@ -67,6 +67,10 @@ public:
     void sendStrayReplyBefore(std::size_t n, Bytes stray);
     // The n-th reply from now goes out as `stray` instead.
     void replaceReply(std::size_t n, Bytes stray);
+    // The n-th reply from now goes out in two notifications, the first
+    // `firstLength` bytes and then the rest, as a long frame may reach the
+    // application; the transcript shows it as one reply.
+    void splitReply(std::size_t n, std::size_t firstLength);
     // The image data packet with this sequence number breaks the link with an error.
     void disconnectAtPacket(std::uint32_t sequence);
     void setReplyDelay(Scheduler::Duration delay) { replyDelay_ = delay; }
@@ -114,6 +118,11 @@ private:
         bool replaces;
     };
     std::optional<StrayReply> strayReply_;
+    struct SplitReply {
+        std::size_t at;
+        std::size_t firstLength;
+    };
+    std::optional<SplitReply> splitReply_;
     std::optional<std::uint32_t> disconnectPacket_;
     Scheduler::Duration replyDelay_{0};
     bool answersConnections_ = true;
