@@ -20,6 +20,17 @@ constexpr std::size_t kLongestFrame = 0xFFFF;
 
 bool isOK(const PelikoError& result) { return result.resultCode() == PelikoResult::OK; }
 
+bool isSliceReply(const URLUploadResponse& reply) {
+    return reply.sid() == SID::URL_PICTURE_UPLOAD || reply.sid() == SID::URL_AUDIO_UPLOAD;
+}
+
+// A whole frame in which the camera itself refuses the slice: no later part
+// can change that answer.
+bool isRefusal(const URLUploadResponse& reply, const PelikoError& failure) {
+    return reply.array().size() == reply.frameLength() && failure.errorCode() == PelikoErrorCode::PELIKO_ERROR &&
+           reply.resultCode() != PelikoResult::OK && failure.resultCode() == reply.resultCode();
+}
+
 PelikoError invalidResponse() {
     return {PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
 }
@@ -257,7 +268,7 @@ void URLUploadTask::replyFailed(const URLUploadResponse& reply, const PelikoErro
     if (failure.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
         taskErrorDelegate(true, failure);
         retryAfterPrintTime([self = self<URLUploadTask>()] { self->step(); });
-    } else if (reply.sid() == SID::URL_PICTURE_UPLOAD || reply.sid() == SID::URL_AUDIO_UPLOAD) {
+    } else if (isSliceReply(reply) && !isRefusal(reply, failure)) {
         tempResponse = reply.array();
         if (const auto channel = central().dataService) {
             channel->startTimer();

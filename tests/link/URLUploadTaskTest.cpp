@@ -56,15 +56,11 @@ Bytes sliceReply(std::uint32_t sequenceNumber, const Bytes& data) {
     return simulator::replyFrame(SID::URL_PICTURE_UPLOAD, PelikoResult::OK, payload);
 }
 
-bool endsWith(const std::string& line, std::string_view end) {
-    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
-}
-
 // The requests and the reports, without the replies and the information requests' own end reports.
 Lines requestsAndReports(const Lines& lines) {
     Lines kept;
     for (const std::string& line : lines) {
-        if (line.find(" <- ") == std::string::npos && !endsWith(line, "didEnd INFO")) {
+        if (line.find(" <- ") == std::string::npos && !line.ends_with("didEnd INFO")) {
             kept.push_back(line);
         }
     }
@@ -328,6 +324,20 @@ TEST_F(URLUploadTaskTest, ASplitFrameThatNeverHoldsTimesOutAfterItsLastPartAndTh
     EXPECT_EQ(downloaded().back()->pictureData, kUpload.picture);
 }
 
+TEST_F(URLUploadTaskTest, ASliceTheCameraRefusesEndsTheDownloadAtOnce) {
+    connectAndPoll();
+    printer_.model().answerNextWith(SID::URL_PICTURE_UPLOAD, std::nullopt, PelikoResult::SEQUENCE_ERROR);
+    service_.getAudioMorvi();
+    scheduler_.advance(1s);
+    const Lines lines = take();
+    EXPECT_THAT(matching(lines, "taskError"),
+                ElementsAre("1100 ms taskError " +
+                            failure(PelikoErrorCode::PELIKO_ERROR, PelikoResult::SEQUENCE_ERROR) +
+                            " URL_UPLOAD_PICTURE"));
+    EXPECT_EQ(uploadRequests(lines).back(), "-> URL_PICTURE_UPLOAD 00 00 00 00");
+    EXPECT_TRUE(uploadTask().isIdle());
+}
+
 TEST_F(URLUploadTaskTest, ABusyCameraIsAskedForTheSameSliceAgainAfterThePrintTime) {
     connectAndPoll();
     printer_.model().answerNextWith(SID::URL_PICTURE_UPLOAD, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
@@ -370,19 +380,16 @@ TEST_F(URLUploadTaskTest, AnnouncedSizesAndSlicesAreCheckedBeforeAnythingIsKept)
         const Lines lines = take();
         const Lines requests = uploadRequests(lines);
         const Lines errors = matching(lines, "taskError");
+        const std::string refused = failure(PelikoErrorCode::INVALID_RESPONSE) + " URL_UPLOAD_PICTURE";
         if (c.nextRequest) {
-            EXPECT_THAT(errors, IsEmpty());
+            // The camera's own slices end this download later, by its refusal.
+            EXPECT_THAT(errors, testing::Each(testing::Not(testing::EndsWith(refused))));
             ASSERT_GT(requests.size(), c.reply - 4);
             EXPECT_EQ(requests[c.reply - 4], c.nextRequest);
-            // The camera's real slices do not match the size announced here: stop this download.
-            uploadTask().taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::UNKNOWN,
-                                                             supplementaryErrorrResult::UNKNOWN));
-            scheduler_.advance(1s);
-            take();
             continue;
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_THAT(errors[0], testing::EndsWith(failure(PelikoErrorCode::INVALID_RESPONSE) + " URL_UPLOAD_PICTURE"));
+        EXPECT_THAT(errors[0], testing::EndsWith(refused));
         // Nothing is asked for after the refused reply.
         EXPECT_EQ(requests.size(), c.reply - 4);
         EXPECT_TRUE(uploadTask().isIdle());

@@ -87,7 +87,6 @@ Bytes CameraUploads::address() const {
 }
 
 Bytes CameraUploads::complete(ByteView payload, std::uint8_t& uploadNumber) {
-    completion = Bytes(payload.begin(), payload.end());
     // Only the upload named is done with.
     if (upload && getUInt32(payload, 0) == upload->dbIndex) {
         upload.reset();

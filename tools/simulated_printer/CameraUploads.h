@@ -32,8 +32,6 @@ public:
     std::optional<Upload> upload;
     // The slice size announced for a picture or a sound.
     std::uint32_t frameSize = 400;
-    // The bytes of the last completion request after its service code.
-    std::optional<Bytes> completion;
 
 private:
     Bytes information() const;
