@@ -40,7 +40,9 @@ public:
     void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override;
 
     bool isIdle() const { return sid == SID::URL_UPLOAD_DATA_COMPLETE; }
-    // The poll timer was started and not stopped; it no longer runs while a poll or a download is under way.
+    // The poll timer was started and not stopped since. While a poll round
+    // runs, and after an upload was found or handed over, it stays stored
+    // but no longer runs (not valid).
     bool hasTimer() const { return timer_.has_value(); }
     bool isTimerValid() const { return timerValid_; }
 
