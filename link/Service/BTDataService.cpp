@@ -144,6 +144,7 @@ void BTDataService::tick() {
     count = 0;
     if (elapsed >= Scheduler::seconds(timeout)) {
         timeOut();
+        printerService_.timeOutUploadDownload();
         if (printerService_.hasIdleUploadPoller()) {
             printerService_.resumeCheckAudioMorvi();
         }

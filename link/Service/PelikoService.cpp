@@ -12,6 +12,7 @@
 #include "link/Task/PrinterInfoAdditionalTask.h"
 #include "link/Task/Ry83PollingTask.h"
 #include "link/Task/SingleInformationTasks.h"
+#include "link/Task/URLUploadTask.h"
 
 #include <QSettings>
 
@@ -48,7 +49,10 @@ PelikoService& PelikoService::initPeliko(std::shared_ptr<PelikoServiceDelegate> 
 
 PelikoService::PelikoService(CentralFactory makeCentral) : makeCentral_(std::move(makeCentral)) {}
 
-PelikoService::~PelikoService() { stopRy83Polling(); }
+PelikoService::~PelikoService() {
+    stopRy83Polling();
+    stopCheckAudioMorvi();
+}
 
 BTConnectionService& PelikoService::central() {
     if (!central_) {
@@ -82,6 +86,8 @@ bool PelikoService::isBluetoothOn() { return central().centralManager().state() 
 bool PelikoService::isPermissionDenied() {
     return central().centralManager().state() == CentralState::unauthorized;
 }
+
+bool PelikoService::isTaskRunning() const { return task_ || (audioMorviTask && audioMorviTask->isRunning); }
 
 void PelikoService::startScanning() {
     isRestoreSession_ = false;
@@ -302,13 +308,57 @@ void PelikoService::stopRy83Polling() {
     }
 }
 
-// The camera upload poller belongs to the camera upload task, which this
-// service does not start: there is never one to stop or resume.
-void PelikoService::stopCheckAudioMorvi() {}
+void PelikoService::startCheckAudioMorvi(double checkInterval) {
+    const std::string model = fetchedModelNumber();
+    if (model != kCameraModel && model != kCameraPrinterModel) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    if (!isConnected()) {
+        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+    }
+    if (!central().info->isUrlUploadFuncAvailable()) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    if (!audioMorviTask) {
+        audioMorviTask = std::make_shared<URLUploadTask>(*this);
+    }
+    audioMorviTask->startCheckAudioMorvi(checkInterval);
+}
 
-bool PelikoService::hasIdleUploadPoller() const { return false; }
+void PelikoService::stopCheckAudioMorvi() {
+    if (audioMorviTask) {
+        audioMorviTask->stopCheckAudioMorvi();
+    }
+}
 
-void PelikoService::resumeCheckAudioMorvi() {}
+bool PelikoService::hasIdleUploadPoller() const { return audioMorviTask && !audioMorviTask->isRunning; }
+
+void PelikoService::resumeCheckAudioMorvi() {
+    if (!isConnected() || !audioMorviTask || !audioMorviTask->hasTimer() || audioMorviTask->isTimerValid()) {
+        return;
+    }
+    audioMorviTask->isRunning = false;
+    try {
+        audioMorviTask->startCheckAudioMorvi(audioMorviTask->timeInterval);
+    } catch (const PelikoError&) {
+        // The poll stays stopped until the next time-out or the caller starts it.
+    }
+}
+
+void PelikoService::timeOutUploadDownload() {
+    if (audioMorviTask && audioMorviTask->isRunning) {
+        audioMorviTask->taskErrorDelegate(
+            true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR, PelikoResult::UNKNOWN,
+                              supplementaryErrorrResult::UNKNOWN));
+    }
+}
+
+void PelikoService::getAudioMorvi() {
+    checkDeviceStatus();
+    if (audioMorviTask) {
+        audioMorviTask->getAudioMorvi();
+    }
+}
 
 void PelikoService::didStart(bool started, const std::optional<PelikoError>& error) {
     report([&](PelikoServiceDelegate& receiver, PelikoService& service) {

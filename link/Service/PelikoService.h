@@ -24,6 +24,7 @@ class PelikoImageData;
 class PrintImageTask;
 class Ry83PollingTask;
 class Task;
+class URLUploadTask;
 
 // The printer service: the one entry of the user interface into the printer
 // link. It forwards scan and connection requests to the Bluetooth central,
@@ -61,6 +62,8 @@ public:
     std::shared_ptr<PelikoServiceDelegate> delegate;
     // The print task of the current job, kept for the second and later copies.
     std::shared_ptr<PrintImageTask> lastPrintTask;
+    // The camera upload poller, made by the first startCheckAudioMorvi() and kept.
+    std::shared_ptr<URLUploadTask> audioMorviTask;
     // The idle poller, made by the first startRy83Polling() and kept.
     std::shared_ptr<Ry83PollingTask> ry83PollingTask;
 
@@ -77,7 +80,8 @@ public:
     // Linux asks the user no Bluetooth permission question: the radio is
     // denied only when the adapter itself says so.
     bool isPermissionDenied();
-    bool isTaskRunning() const { return task_ != nullptr; }
+    // A task is held, or else the camera upload poller is downloading.
+    bool isTaskRunning() const;
 
     // Scan and connection.
     void startScanning();
@@ -152,9 +156,18 @@ public:
     static std::optional<std::vector<QString>> logFilesPath() { return Log::logFilesPath(); }
     static void removeLogFile(const QString& path) { Log::removeLogFile(path); }
 
+    // Polls a camera for a waiting upload every max(checkInterval, 1) seconds
+    // and reports one that is found. Throws PelikoError: no fetched
+    // information (FAIL_TO_CONNECT), no camera or one without uploads
+    // (NOT_SUPPORTED), no connected camera (FAIL_TO_CONNECT), and the device check's error.
+    void startCheckAudioMorvi(double checkInterval);
     void stopCheckAudioMorvi() override;
     bool hasIdleUploadPoller() const override;
     void resumeCheckAudioMorvi() override;
+    void timeOutUploadDownload() override;
+    // Downloads the upload the poll found and hands it to the delegate.
+    // Throws PelikoError as checkDeviceStatus() does, and the download's start error.
+    void getAudioMorvi();
 
     void didStart(bool started, const std::optional<PelikoError>& error) override;
     void didFound(const PeripheralPtr& device) override;

@@ -56,6 +56,8 @@ public:
     // The camera upload poller exists and is not running.
     virtual bool hasIdleUploadPoller() const = 0;
     virtual void resumeCheckAudioMorvi() = 0;
+    // The data channel gave up waiting for an answer: a camera upload download under way ends there.
+    virtual void timeOutUploadDownload() = 0;
 };
 
 } // namespace peliko

@@ -119,7 +119,11 @@ void Task::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
     if (const auto channel = central().dataService) {
         channel->completion = nullptr;
     }
-    service_.clearTask();
+    // A task the service does not hold (the camera upload poller, or one
+    // already replaced) must not end the one it does.
+    if (service_.task().get() == this) {
+        service_.clearTask();
+    }
 }
 
 void Task::endTaskDelegate() {

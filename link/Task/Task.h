@@ -84,8 +84,8 @@ public:
     void send(Request& request, ReplyHandler handler);
 
     // Reports a task error; a closing one (closeTask and a result other than
-    // the two busy-printing ones) drops the channel's completion and the
-    // service's task, and the task sends nothing more.
+    // the two busy-printing ones) drops the channel's completion and, when
+    // this task is the service's task, that task, and the task sends nothing more.
     void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override;
     void endTaskDelegate();
     void startTaskDelegate();
@@ -96,6 +96,9 @@ public:
 protected:
     // A task that has reported a closing error writes nothing more; a subclass that writes past send() asks this.
     bool hasReportedClosingError() const { return hasReportedClosingError_; }
+    // A task that is used again after a closing error, as the camera upload
+    // poller is for every poll and download, sends again from here on.
+    void allowSendingAgain() { hasReportedClosingError_ = false; }
     PelikoService& service() const { return service_; }
     BTConnectionService& central() const;
     bool isPrinterConnected() const;

@@ -154,6 +154,17 @@ void RecordingDelegate::pelikoService(PelikoService& service, BluetoothState did
                               connectionError));
 }
 
+void RecordingDelegate::pelikoService(PelikoService& service, PelikoResult didFoundAudioMorvi) {
+    record(service, "didFoundAudioMorvi " + resultName(rawValue(didFoundAudioMorvi)));
+}
+
+void RecordingDelegate::pelikoService(PelikoService& service,
+                                      const std::shared_ptr<AudioMorviData>& didFinishDownloadingAudioMorvi,
+                                      bool isDataCompleted) {
+    downloadedUploads.push_back(didFinishDownloadingAudioMorvi);
+    record(service, std::string("didFinishDownloadingAudioMorvi ") + (isDataCompleted ? "true" : "false"));
+}
+
 PrinterServiceFixture::PrinterServiceFixture()
     : path_(folder_.filePath(QStringLiteral("radio"))), printer_({}, {}, scheduler_),
       service_([this] { return std::make_unique<radio::VirtualRadioCentral>(path_, scheduler_); }),

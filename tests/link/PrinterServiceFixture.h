@@ -63,6 +63,12 @@ public:
     void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd) override;
     void pelikoService(PelikoService& service, BluetoothState didChangeBluetoothState,
                        const std::optional<PelikoError>& connectionError) override;
+    void pelikoService(PelikoService& service, PelikoResult didFoundAudioMorvi) override;
+    void pelikoService(PelikoService& service, const std::shared_ptr<AudioMorviData>& didFinishDownloadingAudioMorvi,
+                       bool isDataCompleted) override;
+
+    // Every upload record handed over, in order.
+    std::vector<std::shared_ptr<AudioMorviData>> downloadedUploads;
 
 private:
     void record(const PelikoService& service, const std::string& line);

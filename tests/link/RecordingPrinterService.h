@@ -73,6 +73,8 @@ public:
     void stopCheckAudioMorvi() override { record("stopCheckAudioMorvi"); }
     bool hasIdleUploadPoller() const override { return false; }
     void resumeCheckAudioMorvi() override { record("resumeCheckAudioMorvi"); }
+    // Holds no upload poller, so there is no download to end.
+    void timeOutUploadDownload() override {}
 
     // Starts a stand-in task of these requests as the running task.
     std::shared_ptr<StandInTask> run(std::vector<Bytes> requests, bool isInformation = false);

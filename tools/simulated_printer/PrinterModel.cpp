@@ -105,6 +105,9 @@ Bytes PrinterModel::dispatch(const SID& sid, ByteView payload) {
         if (auto reply = cameraLogs_.answer(sid, payload)) {
             return *reply;
         }
+        if (auto reply = uploads_.answer(sid, payload, settings_.uploadNumber)) {
+            return *reply;
+        }
     }
     // A command of the table that this printer does not have.
     return replyFrame(sid, PelikoResult::PELIKO_INVALID_SID);

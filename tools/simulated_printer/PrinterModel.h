@@ -5,6 +5,7 @@
 #include "protocol/Bytes.h"
 #include "protocol/SID.h"
 #include "tools/simulated_printer/CameraLogs.h"
+#include "tools/simulated_printer/CameraUploads.h"
 #include "tools/simulated_printer/FirmwareUpdater.h"
 #include "tools/simulated_printer/PrinterSettings.h"
 
@@ -42,6 +43,8 @@ public:
     FirmwareUpdater& firmware() { return firmware_; }
     // What a camera-type device answers to the camera-log commands.
     CameraLogs& cameraLogs() { return cameraLogs_; }
+    // A camera's upload, answered only while the device is a camera.
+    CameraUploads& uploads() { return uploads_; }
     // Every image received whole, in the order the transfers ended.
     const std::vector<Bytes>& receivedImages() const { return images_; }
     std::size_t sleepExtensions() const { return sleepExtensions_; }
@@ -87,6 +90,7 @@ private:
     std::function<void(const Bytes&)> imageReceived_;
     FirmwareUpdater firmware_{clock_};
     CameraLogs cameraLogs_;
+    CameraUploads uploads_;
 };
 
 } // namespace peliko::simulator
