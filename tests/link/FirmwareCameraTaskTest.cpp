@@ -249,7 +249,8 @@ TEST_P(FirmwareCameraBackupEndTest, SetsTheTimeOutBackAndStopsTheProgress) {
     firmware().backupSeconds = 17;
     firmware().backupOverrun = GetParam().overrun;
     startUpdate();
-    scheduler_.advance(400ms);
+    // Between two status polls, so that a disconnection leaves no write to fail.
+    scheduler_.advance(900ms);
     ASSERT_EQ(BTDataService::timeout, 40.0);
     take();
     GetParam().fault(service_, printer_);
@@ -272,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](auto&, simulator::SimulatedPrinter& camera) {
                           camera.model().answerNextWith(SID::SUPPORT_FUNCTION_INFO, 2, PelikoResult::PARAMETER_ERROR);
                       },
-                      {"1900 ms -> SHUT_DOWN 00", "1900 ms <- SHUT_DOWN OK",
-                       "1900 ms taskError (1100, 81, E0001) FIRMWARE_BACKUP"}},
+                      {"2700 ms -> SHUT_DOWN 00", "2700 ms <- SHUT_DOWN OK",
+                       "2700 ms taskError (1100, 81, E0001) FIRMWARE_BACKUP"}},
         BackupEndCase{"a backup that overruns twice its time and 15 s",
                       120s,
                       [](auto&, auto&) {},
@@ -282,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackupEndCase{"a silent camera",
                       0s,
                       [](auto&, simulator::SimulatedPrinter& camera) { camera.silenceAfter(0); },
-                      {"41900 ms taskError (1009, F3, E0001) FIRMWARE_BACKUP"}},
+                      {"42700 ms taskError (1009, F3, E0001) FIRMWARE_BACKUP"}},
         BackupEndCase{"a disconnection",
                       0s,
                       [](PelikoService& service, auto&) {
@@ -290,6 +291,98 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {}}),
     [](const auto& info) { return test::testName(info.param.description); });
+
+struct CameraRefusalCase {
+    std::string description;
+    SID command;
+    PelikoResult result;
+    Lines lastLines;
+};
+
+void PrintTo(const CameraRefusalCase& c, std::ostream* out) { *out << c.description; }
+
+class FirmwareCameraRefusalTest : public FirmwareCameraTaskTest,
+                                  public testing::WithParamInterface<CameraRefusalCase> {};
+
+// A refused packet or end frame ends the update at once; from the backup on
+// the camera is shut down first.
+TEST_P(FirmwareCameraRefusalTest, EndsTheUpdateWithAClosingError) {
+    connectAndFetch();
+    printer_.model().answerNextWith(GetParam().command, std::nullopt, GetParam().result);
+    service_.sendFirmwareUpdateData(kImage);
+    scheduler_.advance(60s);
+    const Lines lines = firmwareLines(take());
+    ASSERT_GE(lines.size(), GetParam().lastLines.size());
+    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(GetParam().lastLines.size()), lines.end()),
+              GetParam().lastLines);
+    EXPECT_EQ(service_.task(), nullptr);
+    EXPECT_FALSE(test::storedProgramNumber().isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FirmwareCameraRefusalTest,
+    testing::Values(CameraRefusalCase{"a packet",
+                                      SID::FIRMWARE_DOWNLOAD,
+                                      PelikoResult::SEQUENCE_ERROR,
+                                      {"1100 ms <- FIRMWARE_DOWNLOAD result 82",
+                                       "1100 ms taskError (1100, 82, E0001) FIRMWARE_TRANSFER"}},
+                    CameraRefusalCase{"the end of the transfer",
+                                      SID::FIRMWARE_DOWNLOAD_END,
+                                      PelikoResult::PARAMETER_ERROR,
+                                      {"1100 ms <- FIRMWARE_DOWNLOAD_END PARAMETER_ERROR",
+                                       "1100 ms taskError (1100, 81, E0001) FIRMWARE_TRANSFER"}},
+                    CameraRefusalCase{"the backup",
+                                      SID::FIRMWARE_BACKUP,
+                                      PelikoResult::PARAMETER_ERROR,
+                                      {"1100 ms -> SHUT_DOWN 00", "1100 ms <- SHUT_DOWN OK",
+                                       "1100 ms taskError (1100, 81, E0001) FIRMWARE_BACKUP"}},
+                    CameraRefusalCase{"the programming",
+                                      SID::FIRMWARE_PROGRAM,
+                                      PelikoResult::PARAMETER_ERROR,
+                                      {"5100 ms -> SHUT_DOWN 00", "5100 ms <- SHUT_DOWN OK",
+                                       "5100 ms taskError (1100, 81, E0001) FIRMWARE_PROGRAM"}}),
+    [](const auto& info) { return test::testName(info.param.description); });
+
+TEST_F(FirmwareCameraTaskTest, TheCheckLogsBothProgramRequestNumbers) {
+    const LogCapture log;
+    test::storeProgramNumber(0x0102);
+    firmware().programRequestNumber = 0x0101;
+    connectAndFetch();
+    service_.checkFirmwareUpdateStatus();
+    scheduler_.advance(1s);
+    EXPECT_THAT(log.entries(), HasSubstr("FWCameraTask: firmwareProgramRequestNumber = 258, "
+                                         "response-firmwareProgramRequestNumber = 257"));
+    EXPECT_THAT(take(), ElementsAre("1100 ms -> FIRMWARE_PROGRAM_INFORMATION",
+                                    "1100 ms <- FIRMWARE_PROGRAM_INFORMATION OK",
+                                    "1100 ms taskError (1100, 00, E0001) FIRMWARE_PROGRAM_INFO"));
+}
+
+TEST_F(FirmwareCameraTaskTest, OnlyACameraUpdateCanBeCancelled) {
+    connectAndFetch();
+    try {
+        service_.cancelFirmwareTransfer();
+        FAIL() << "cancelled without an update";
+    } catch (const PelikoError& error) {
+        EXPECT_EQ(test::errorText(error), "(1006, F3, E0001)");
+    }
+}
+
+TEST_F(FirmwareCameraTaskTest, ACameraOfAnotherModelGetsNoFirmware) {
+    settings().modelNumber = "WN3";
+    test::storeProgramNumber(0x0102);
+    connectAndFetch();
+    const std::function<void()> operations[] = {[this] { service_.sendFirmwareUpdateData(kImage); },
+                                                [this] { service_.checkFirmwareUpdateStatus(); }};
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "started";
+        } catch (const PelikoError& error) {
+            EXPECT_EQ(test::errorText(error), "(1006, F3, E0001)");
+        }
+    }
+    EXPECT_EQ(service_.task(), nullptr);
+}
 
 } // namespace
 } // namespace peliko
