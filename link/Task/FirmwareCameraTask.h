@@ -3,6 +3,7 @@
 #include "link/Task/FirmwareUpdateTask.h"
 #include "platform/dispatch/Scheduler.h"
 
+#include <initializer_list>
 #include <optional>
 
 namespace peliko {

@@ -141,9 +141,7 @@ TEST_P(FirmwareCameraBatteryTest, StartsOnlyOnAFullBatteryAndProgramsOnAHalfFull
     settings().batteryPercent = GetParam().percentBeforeProgramming;
     scheduler_.advance(30s);
     const Lines lines = firmwareLines(take());
-    ASSERT_GE(lines.size(), GetParam().lastLines.size());
-    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(GetParam().lastLines.size()), lines.end()),
-              GetParam().lastLines);
+    EXPECT_EQ(test::lastLines(lines, GetParam().lastLines.size()), GetParam().lastLines);
     EXPECT_EQ(service_.task(), nullptr);
 }
 
@@ -162,12 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
         BatteryCase{"low at the start", 20, 100, {"1100 ms taskError (1100, 90, E0001) FIRMWARE_TRANSFER"}}),
     [](const auto& info) { return test::testName(info.param.description); });
 
-} // namespace
-} // namespace peliko
-
-namespace peliko {
-namespace {
-
 struct CancelCase {
     std::string description;
     SID receivedCommand;
@@ -185,8 +177,7 @@ TEST_P(FirmwareCameraCancelTest, ShutsTheCameraDownAndReportsTheCancel) {
     whenCameraReceives(GetParam().receivedCommand, GetParam().occurrence, [this] { service_.cancelFirmwareTransfer(); });
     scheduler_.advance(60s);
     const Lines lines = firmwareLines(take());
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_THAT(Lines(lines.end() - 3, lines.end()),
+    EXPECT_THAT(test::lastLines(lines, 3),
                 ElementsAre("1100 ms -> SHUT_DOWN 00", "1100 ms <- SHUT_DOWN OK",
                             "1100 ms taskError (1015, F3, E0001) FIRMWARE_TRANSFER"));
     EXPECT_THAT(lines, testing::Not(Contains(HasSubstr(GetParam().notSent))));
@@ -256,9 +247,7 @@ TEST_P(FirmwareCameraBackupEndTest, SetsTheTimeOutBackAndStopsTheProgress) {
     GetParam().fault(service_, printer_);
     scheduler_.advance(120s);
     const Lines lines = firmwareLines(take());
-    ASSERT_GE(lines.size(), GetParam().lastLines.size());
-    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(GetParam().lastLines.size()), lines.end()),
-              GetParam().lastLines);
+    EXPECT_EQ(test::lastLines(lines, GetParam().lastLines.size()), GetParam().lastLines);
     EXPECT_EQ(BTDataService::timeout, 15.0);
     scheduler_.advance(60s);
     EXPECT_THAT(firmwareLines(take()), IsEmpty());
@@ -312,9 +301,7 @@ TEST_P(FirmwareCameraRefusalTest, EndsTheUpdateWithAClosingError) {
     service_.sendFirmwareUpdateData(kImage);
     scheduler_.advance(60s);
     const Lines lines = firmwareLines(take());
-    ASSERT_GE(lines.size(), GetParam().lastLines.size());
-    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(GetParam().lastLines.size()), lines.end()),
-              GetParam().lastLines);
+    EXPECT_EQ(test::lastLines(lines, GetParam().lastLines.size()), GetParam().lastLines);
     EXPECT_EQ(service_.task(), nullptr);
     EXPECT_FALSE(test::storedProgramNumber().isValid());
 }

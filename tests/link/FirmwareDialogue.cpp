@@ -5,6 +5,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace peliko::test {
 namespace {
 
@@ -41,6 +43,11 @@ std::vector<std::string> firmwareLines(const std::vector<std::string>& lines) {
         }
     }
     return kept;
+}
+
+std::vector<std::string> lastLines(const std::vector<std::string>& lines, std::size_t count) {
+    const auto kept = static_cast<std::ptrdiff_t>(std::min(count, lines.size()));
+    return {lines.end() - kept, lines.end()};
 }
 
 } // namespace peliko::test

@@ -35,8 +35,7 @@ TEST_P(FirmwareFrameSizeTest, AFrameSizeOutOfRangeEndsTheUpdateAfterTheAnnounce)
     service_.sendFirmwareUpdateData(isCamera ? ByteView(kImage) : bytesOf(kHexImage));
     scheduler_.advance(60s);
     const Lines lines = test::firmwareLines(take());
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_THAT(Lines(lines.end() - 2, lines.end()),
+    EXPECT_THAT(test::lastLines(lines, 2),
                 testing::ElementsAre("1100 ms <- FIRMWARE_DOWNLOAD_START OK",
                                      "1100 ms taskError (1005, F3, E0001) FIRMWARE_TRANSFER"));
     EXPECT_EQ(service_.task(), nullptr);
