@@ -15,9 +15,13 @@ constexpr std::uint8_t kAbortPattern = 0;
 
 bool isOK(const PelikoError& result) { return result.resultCode() == PelikoResult::OK; }
 
-const PelikoError kCancelled(PelikoErrorCode::CANCELLED, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
-const PelikoError kBatteryShortage(PelikoErrorCode::PELIKO_ERROR, PelikoResult::BATTERY_SHORTAGE,
-                                   supplementaryErrorrResult::UNKNOWN);
+PelikoError cancelled() {
+    return {PelikoErrorCode::CANCELLED, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
+}
+
+PelikoError batteryShortage() {
+    return {PelikoErrorCode::PELIKO_ERROR, PelikoResult::BATTERY_SHORTAGE, supplementaryErrorrResult::UNKNOWN};
+}
 
 } // namespace
 
@@ -47,7 +51,7 @@ void FirmwareCameraTask::checkBeforeTransfer(Proceed transfer) {
             return;
         }
         if (!self->hasBattery({BATTERY_LEVEL::BATTERY_FULL})) {
-            self->taskErrorDelegate(true, kBatteryShortage);
+            self->taskErrorDelegate(true, batteryShortage());
             return;
         }
         transfer();
@@ -58,7 +62,7 @@ void FirmwareCameraTask::checkBetweenSteps(Proceed proceed) {
     getPrinterInfo(false, true,
                    [self = self<FirmwareCameraTask>(), proceed = std::move(proceed)](const PelikoError& result) {
                        if (self->isCancelled) {
-                           self->abortAndSendError(kCancelled);
+                           self->abortAndSendError(cancelled());
                        } else if (isOK(result)) {
                            proceed();
                        } else {
@@ -71,7 +75,7 @@ bool FirmwareCameraTask::stopsAtPacketReply() {
     if (!isCancelled) {
         return false;
     }
-    abortAndSendError(kCancelled);
+    abortAndSendError(cancelled());
     return true;
 }
 
@@ -102,7 +106,7 @@ void FirmwareCameraTask::backupFinished() {
         } else if (self->hasBattery({BATTERY_LEVEL::BATTERY_FULL, BATTERY_LEVEL::BATTERY_HALF})) {
             self->sendUpdateRequest();
         } else {
-            self->abortAndSendError(kBatteryShortage);
+            self->abortAndSendError(batteryShortage());
         }
     });
 }

@@ -1,8 +1,7 @@
-#include "core/UserDefaults.h"
+#include "core/RequestError.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/BTDataService.h"
 #include "link/Task/FirmwareCameraTask.h"
-#include "link/Task/FirmwareTask.h"
 #include "tests/imaging/LogCapture.h"
 #include "tests/link/FirmwareDialogue.h"
 #include "tests/link/PrinterServiceFixture.h"
@@ -352,6 +351,14 @@ TEST_F(FirmwareCameraTaskTest, OnlyACameraUpdateCanBeCancelled) {
     } catch (const PelikoError& error) {
         EXPECT_EQ(test::errorText(error), "(1006, F3, E0001)");
     }
+}
+
+TEST_F(FirmwareCameraTaskTest, NoBytesStartNothing) {
+    connectAndFetch();
+    EXPECT_THROW(service_.sendFirmwareUpdateData(ByteView()), RequestError);
+    scheduler_.advance(30s);
+    EXPECT_THAT(take(), IsEmpty());
+    EXPECT_EQ(service_.task(), nullptr);
 }
 
 TEST_F(FirmwareCameraTaskTest, ACameraOfAnotherModelGetsNoFirmware) {
