@@ -27,9 +27,10 @@ public:
     // The printer's reply (absent when the platform gives none) and an error, if any.
     using Completion = std::function<void(const std::optional<Bytes>& data, std::exception_ptr error)>;
 
+    static constexpr double kDefaultTimeout = 15.0;
     // Seconds without an answer before the running task times out; the camera
     // firmware update changes it for every channel.
-    static inline double timeout = 15.0;
+    static inline double timeout = kDefaultTimeout;
 
     BTDataService(BTConnectionService& central, PrinterServiceHooks& printerService);
     ~BTDataService();

@@ -6,6 +6,7 @@
 #include "link/FirmwareRevision.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Task/FirmwareCameraTask.h"
 #include "link/Task/FirmwareTask.h"
 #include "link/Task/PelikoInfoTask.h"
 #include "link/Task/PrintImageTask.h"
@@ -259,21 +260,38 @@ std::string PelikoService::fetchedModelNumber() {
 
 void PelikoService::sendFirmwareUpdateData(ByteView data) {
     checkDeviceStatus();
-    if (!takesPrinterFirmware(fetchedModelNumber())) {
+    const std::string model = fetchedModelNumber();
+    if (takesPrinterFirmware(model)) {
+        runTask(std::make_shared<FirmwareTask>(*this, data));
+    } else if (model == kCameraPrinterModel) {
+        runTask(std::make_shared<FirmwareCameraTask>(*this, data));
+    } else {
         throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
     }
-    runTask(std::make_shared<FirmwareTask>(*this, data));
+}
+
+void PelikoService::cancelFirmwareTransfer() {
+    const auto update = std::dynamic_pointer_cast<FirmwareCameraTask>(task_);
+    if (!update) {
+        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+    }
+    update->cancelFirmwareTransfer();
 }
 
 void PelikoService::checkFirmwareUpdateStatus() {
-    if (!FirmwareTask::storedProgramRequestNumber()) {
+    if (!FirmwareUpdateTask::storedProgramRequestNumber()) {
         return;
     }
     checkDeviceStatus();
-    if (!takesPrinterFirmware(fetchedModelNumber())) {
+    const std::string model = fetchedModelNumber();
+    std::shared_ptr<FirmwareUpdateTask> check;
+    if (takesPrinterFirmware(model)) {
+        check = std::make_shared<FirmwareTask>(*this);
+    } else if (model == kCameraPrinterModel) {
+        check = std::make_shared<FirmwareCameraTask>(*this);
+    } else {
         throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
     }
-    const auto check = std::make_shared<FirmwareTask>(*this);
     runTask(check, [&check] { check->checkFirmwareUpdateStatus(); });
 }
 

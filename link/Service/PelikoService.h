@@ -115,9 +115,13 @@ public:
     void getBatteryInfo();
     void getCameraInfo();
 
-    // The firmware update of a printer, with the bytes of an Intel HEX file;
-    // throws PelikoError, and RequestError "Invalid image" for a file that must not be sent.
+    // The firmware update of a printer, with the bytes of an Intel HEX file,
+    // or of a camera, with the image's raw bytes; throws PelikoError, and
+    // RequestError "Invalid image" for a file that must not be sent.
     void sendFirmwareUpdateData(ByteView data);
+    // Asks the running camera firmware update to stop at its next checkpoint;
+    // throws PelikoError (NOT_SUPPORTED) when no such update runs.
+    void cancelFirmwareTransfer();
     // Whether the last update took; returns at once when no update was made.
     void checkFirmwareUpdateStatus();
     // Whether the printer's firmware is older than the one this application

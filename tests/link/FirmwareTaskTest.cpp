@@ -1,15 +1,13 @@
 #include "core/RequestError.h"
-#include "core/UserDefaults.h"
 #include "link/FirmwareDigest.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/FirmwareTask.h"
 #include "tests/imaging/LogCapture.h"
+#include "tests/link/FirmwareDialogue.h"
 #include "tests/link/IntelHexRecords.h"
 #include "tests/link/PrinterServiceFixture.h"
 #include "tests/link/RecordingPrinterService.h"
 #include "tests/support/TestNames.h"
-
-#include <QSettings>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,17 +19,12 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-Bytes counting(std::size_t count, std::uint8_t first) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(first + i);
-    }
-    return bytes;
-}
+using test::firmwareLines;
+using test::storedProgramNumber;
+using test::storeProgramNumber;
 
 // 300 bytes at 0x00010040 in records of 16, 200 and 84 bytes.
-const Bytes kImage = counting(300, 1);
+const Bytes kImage = test::countingBytes(300, 1);
 const std::string kFirmware = hexFile({
     extendedLinearAddress(0x0001),
     dataRecord(0x0040, Bytes(kImage.begin(), kImage.begin() + 16)),
@@ -39,33 +32,6 @@ const std::string kFirmware = hexFile({
     dataRecord(0x0118, Bytes(kImage.begin() + 216, kImage.end())),
     kEndOfFile,
 });
-
-QVariant storedProgramNumber() {
-    return QSettings(UserDefaults::kOrganization, UserDefaults::kApplication)
-        .value(QLatin1String(FirmwareTask::kProgramRequestNumberKey));
-}
-
-void storeProgramNumber(const QVariant& number) {
-    QSettings(UserDefaults::kOrganization, UserDefaults::kApplication)
-        .setValue(QLatin1String(FirmwareTask::kProgramRequestNumberKey), number);
-}
-
-bool endsWith(const std::string& line, std::string_view end) {
-    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
-}
-
-// The dialogue without the printer-status exchanges and their reports, which
-// the update asks between its own steps, and without packet bytes.
-Lines firmwareLines(const Lines& lines) {
-    Lines kept;
-    for (const std::string& line : lines) {
-        if (line.find("SUPPORT_FUNCTION_INFO") == std::string::npos && line.find("BLE_CONNECT") == std::string::npos &&
-            !endsWith(line, " INFO")) {
-            kept.push_back(line.find("FIRMWARE_DOWNLOAD 00 00 00 ") == std::string::npos ? line : line.substr(0, 49));
-        }
-    }
-    return kept;
-}
 
 class FirmwareTaskTest : public test::PrinterServiceFixture {
 protected:

@@ -26,6 +26,12 @@ std::optional<Bytes> FirmwareUpdater::answer(const SID& sid, ByteView payload) {
     return std::nullopt;
 }
 
+void FirmwareUpdater::abandon() {
+    download_.reset();
+    hasImage_ = false;
+    busyUntil_.reset();
+}
+
 Bytes FirmwareUpdater::downloadStart(ByteView payload) {
     if (isBusy()) {
         return replyFrame(SID::FIRMWARE_DOWNLOAD_START, PelikoResult::NOW_PRINTING_ERROR);

@@ -20,6 +20,9 @@ public:
     // The reply to a firmware command; nothing for any other command.
     std::optional<Bytes> answer(const SID& sid, ByteView payload);
     bool isBusy() const { return busyUntil_ && clock_.now() < *busyUntil_; }
+    // Drops the update under way: a partial download, an image not yet
+    // programmed, a backup still running.
+    void abandon();
 
     // The packet size asked for when an image is announced.
     std::uint32_t frameSize = 128;

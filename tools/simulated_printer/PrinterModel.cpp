@@ -98,6 +98,9 @@ Bytes PrinterModel::dispatch(const SID& sid, ByteView payload) {
             return handler(*this, payload);
         }
     }
+    if (sid == SID::SHUT_DOWN && settings_.isCamera()) {
+        return shutDown();
+    }
     if (auto reply = firmware_.answer(sid, payload)) {
         return *reply;
     }
@@ -111,6 +114,13 @@ Bytes PrinterModel::dispatch(const SID& sid, ByteView payload) {
     }
     // A command of the table that this printer does not have.
     return replyFrame(sid, PelikoResult::PELIKO_INVALID_SID);
+}
+
+// A camera told to shut down abandons its firmware update; it stays
+// connected, so that the application's closing error can still be seen.
+Bytes PrinterModel::shutDown() {
+    firmware_.abandon();
+    return replyFrame(SID::SHUT_DOWN, PelikoResult::OK);
 }
 
 Bytes PrinterModel::versions() const {

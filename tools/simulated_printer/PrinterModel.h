@@ -72,6 +72,7 @@ private:
     Bytes downloadPacket(ByteView payload);
     Bytes downloadEnd();
     Bytes print();
+    Bytes shutDown();
     Bytes additionalInformation(ByteView payload) const;
     Bytes ledSetting(ByteView payload);
     Bytes headLightInformation() const;
