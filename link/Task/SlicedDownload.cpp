@@ -25,7 +25,9 @@ void SlicedDownload::start(std::uint32_t announcedTotalSize, std::uint32_t annou
 void SlicedDownload::append(std::uint32_t replySequenceNumber, const Bytes& data) {
     // Slices are asked for one by one, so only the one asked for can be
     // right; with the total capped, the numbers never run out of 32 bits.
-    if (replySequenceNumber != sequenceNumber || data.empty()) {
+    // An empty slice would ask for the same bytes for ever, unless nothing
+    // more was expected (a total of 0 is still asked for once).
+    if (replySequenceNumber != sequenceNumber || (data.empty() && !isComplete())) {
         throw invalidResponse();
     }
     dataArray.insert(dataArray.end(), data.begin(), data.end());

@@ -22,7 +22,8 @@ public:
     // 1 to 65,524 is refused; otherwise the bytes so far are dropped and the
     // slice numbers start again at 0.
     void start(std::uint32_t announcedTotalSize, std::uint32_t announcedFrameSize);
-    // A data reply: only the slice asked for, with at least one byte, is kept.
+    // A data reply: only the slice asked for, with at least one byte while
+    // bytes are still expected, is kept.
     void append(std::uint32_t replySequenceNumber, const Bytes& data);
     bool isComplete() const { return dataArray.size() >= totalSize; }
 

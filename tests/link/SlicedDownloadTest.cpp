@@ -77,6 +77,15 @@ TEST(SlicedDownload, CollectsTheSlicesAskedForUntilTheTotalIsReached) {
     EXPECT_EQ(download.dataArray[999], 2);
 }
 
+TEST(SlicedDownload, AnEmptyDownloadTakesOneEmptySlice) {
+    SlicedDownload download(SlicedDownload::kLargestLog);
+    download.start(0, 64);
+    EXPECT_TRUE(download.isComplete());
+    download.append(0, {});
+    EXPECT_TRUE(download.dataArray.empty());
+    EXPECT_EQ(download.sequenceNumber, 1u);
+}
+
 TEST(SlicedDownload, RefusesASliceNotAskedForOrWithoutBytes) {
     struct Case {
         const char* name;
