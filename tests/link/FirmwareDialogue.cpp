@@ -16,14 +16,6 @@ bool endsWith(const std::string& line, std::string_view end) {
 
 } // namespace
 
-Bytes countingBytes(std::size_t count, std::uint8_t first) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(first + i);
-    }
-    return bytes;
-}
-
 QVariant storedProgramNumber() {
     return QSettings(UserDefaults::kOrganization, UserDefaults::kApplication)
         .value(QLatin1String(FirmwareUpdateTask::kProgramRequestNumberKey));

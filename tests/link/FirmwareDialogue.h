@@ -9,9 +9,6 @@
 
 namespace peliko::test {
 
-// `count` bytes counting up from `first`, so that a misplaced byte shows.
-Bytes countingBytes(std::size_t count, std::uint8_t first);
-
 // The program request number in the user defaults, as stored.
 QVariant storedProgramNumber();
 void storeProgramNumber(const QVariant& number);

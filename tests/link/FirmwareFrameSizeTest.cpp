@@ -1,6 +1,7 @@
 #include "tests/link/FirmwareDialogue.h"
 #include "tests/link/IntelHexRecords.h"
 #include "tests/link/PrinterServiceFixture.h"
+#include "tests/link/RecordingPrinterService.h"
 #include "tests/support/TestNames.h"
 
 #include <gmock/gmock.h>

@@ -51,17 +51,6 @@ std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::s
     return found;
 }
 
-std::string refusal(const std::function<void()>& start) {
-    try {
-        start();
-    } catch (const PelikoError& error) {
-        return errorText(error);
-    } catch (const RequestError& error) {
-        return error.text();
-    }
-    return "started";
-}
-
 void PrintImageFixture::ready() {
     connectAndFetch();
     take();

@@ -28,9 +28,6 @@ std::vector<std::string> transferFrames(std::size_t packets);
 // The lines of the dialogue that hold `word`.
 std::vector<std::string> linesWith(const std::vector<std::string>& lines, std::string_view word);
 
-// The error `start` throws as its codes, or its text; "started" when it throws nothing.
-std::string refusal(const std::function<void()>& start);
-
 // The printer service connected to the simulated printer with its
 // information fetched, and the frames written since.
 class PrintImageFixture : public PrinterServiceFixture {

@@ -1,5 +1,6 @@
 #include "RecordingPrinterService.h"
 
+#include "core/RequestError.h"
 #include "link/Service/BTDataService.h"
 #include "protocol/Data/Request/InfoRequests.h"
 
@@ -23,6 +24,25 @@ std::string errorText(const PelikoError& error) {
     std::snprintf(text, sizeof text, "(%lld, %02X, %05X)", static_cast<long long>(rawValue(error.errorCode())),
                   rawValue(error.resultCode()), rawValue(error.supplimentaryErrorCode()));
     return text;
+}
+
+std::string refusal(const std::function<void()>& start) {
+    try {
+        start();
+    } catch (const PelikoError& error) {
+        return errorText(error);
+    } catch (const RequestError& error) {
+        return error.text();
+    }
+    return "started";
+}
+
+Bytes countingBytes(std::size_t count, std::uint8_t first) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(first + i);
+    }
+    return bytes;
 }
 
 StandInTask::StandInTask(BTConnectionService& central, RecordingPrinterService& service, std::vector<Bytes> requests,

@@ -5,6 +5,7 @@
 #include "platform/dispatch/Scheduler.h"
 #include "protocol/Bytes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace peliko::test {
 
 // An error as its three codes: "(1003, F3, DE005)".
 std::string errorText(const PelikoError& error);
+// The error `start` throws as its codes, or its text; "started" when it throws nothing.
+std::string refusal(const std::function<void()>& start);
+// `count` bytes counting up from `first`, so that a misplaced byte shows.
+Bytes countingBytes(std::size_t count, std::uint8_t first);
 
 class RecordingPrinterService;
 

@@ -57,14 +57,7 @@ const Lines kHealthyFetch = {
 // The first n lines of the healthy fetch.
 Lines healthyFetchUpTo(std::size_t n) { return Lines(kHealthyFetch.begin(), kHealthyFetch.begin() + n); }
 
-std::string refusal(const std::function<void()>& start) {
-    try {
-        start();
-    } catch (const PelikoError& error) {
-        return test::errorText(error);
-    }
-    return "started";
-}
+using test::refusal;
 
 using TaskEngineTest = test::PrinterServiceFixture;
 

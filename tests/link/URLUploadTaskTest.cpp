@@ -17,14 +17,8 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-Bytes counting(std::size_t count, std::uint8_t first) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(first + i);
-    }
-    return bytes;
-}
+using test::countingBytes;
+using test::refusal;
 
 Bytes textBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -32,15 +26,6 @@ std::string failure(PelikoErrorCode code, PelikoResult result = PelikoResult::UN
     return test::errorText(PelikoError(code, result, supplementaryErrorrResult::UNKNOWN));
 }
 
-// What `call` throws, as its three codes; "nothing" when it returns.
-std::string thrownBy(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const PelikoError& error) {
-        return test::errorText(error);
-    }
-    return "nothing";
-}
 
 Bytes startReply(std::uint32_t totalSize, std::uint32_t frameSize) {
     Bytes payload{0};
@@ -122,7 +107,7 @@ protected:
     }
 
     const simulator::CameraUploads::Upload kUpload{
-        textBytes("IMG_0001.JPG"), 7, 0x07, counting(1000, 1), counting(500, 9), textBytes("https://example.com/a")};
+        textBytes("IMG_0001.JPG"), 7, 0x07, countingBytes(1000, 1), countingBytes(500, 9), textBytes("https://example.com/a")};
 };
 
 TEST_F(URLUploadTaskTest, APollFindsAWaitingUploadReportsItAndStops) {
@@ -367,7 +352,7 @@ TEST_F(URLUploadTaskTest, AnnouncedSizesAndSlicesAreCheckedBeforeAnythingIsKept)
         {"size over 32 MiB", kPictureStartReply, startReply(largest + 1, 400), nullptr},
         {"frame size 0", kPictureStartReply, startReply(1000, 0), nullptr},
         {"frame size over 65,524", kPictureStartReply, startReply(1000, 65525), nullptr},
-        {"another slice", kFirstSliceReply, sliceReply(1, counting(400, 1)), nullptr},
+        {"another slice", kFirstSliceReply, sliceReply(1, countingBytes(400, 1)), nullptr},
         {"a slice without bytes", kFirstSliceReply, sliceReply(0, {}), nullptr},
     };
     connectAndPoll();
@@ -400,7 +385,7 @@ TEST_F(URLUploadTaskTest, AnnouncedSizesAndSlicesAreCheckedBeforeAnythingIsKept)
 TEST_F(URLUploadTaskTest, ARefusedOrFinishedDownloadLeavesTheTaskReadyForTheNextUpload) {
     connectAndPoll();
     uploadTask().isRunning = true;
-    EXPECT_EQ(thrownBy([&] { service_.getAudioMorvi(); }),
+    EXPECT_EQ(refusal([&] { service_.getAudioMorvi(); }),
               failure(PelikoErrorCode::PELIKO_ERROR, PelikoResult::OTHER_USERS_IN_USE));
     EXPECT_TRUE(uploadTask().isIdle());
     uploadTask().isRunning = false;
@@ -411,7 +396,7 @@ TEST_F(URLUploadTaskTest, ARefusedOrFinishedDownloadLeavesTheTaskReadyForTheNext
     // A second upload arrives: the poll, started again, finds it and it is downloaded too.
     simulator::CameraUploads::Upload second = kUpload;
     second.dbIndex = 8;
-    second.picture = counting(10, 200);
+    second.picture = countingBytes(10, 200);
     uploads().upload = second;
     settings().uploadNumber = 1;
     service_.startCheckAudioMorvi(1.0);
@@ -452,12 +437,12 @@ TEST_F(URLUploadTaskTest, TheUploadTasksClosingErrorLeavesTheServicesTaskAlone) 
 }
 
 TEST_F(URLUploadTaskTest, TheServiceRefusesAnUploadPollOrDownloadItCannotRun) {
-    EXPECT_EQ(thrownBy([&] { service_.startCheckAudioMorvi(1.0); }), failure(PelikoErrorCode::FAIL_TO_CONNECT));
-    EXPECT_EQ(thrownBy([&] { service_.getAudioMorvi(); }), failure(PelikoErrorCode::FAIL_TO_CONNECT));
+    EXPECT_EQ(refusal([&] { service_.startCheckAudioMorvi(1.0); }), failure(PelikoErrorCode::FAIL_TO_CONNECT));
+    EXPECT_EQ(refusal([&] { service_.getAudioMorvi(); }), failure(PelikoErrorCode::FAIL_TO_CONNECT));
     connectAndPoll();
     printer_.silenceAfter(0);
     service_.getPrinterInfo();
-    EXPECT_EQ(thrownBy([&] { service_.getAudioMorvi(); }), failure(PelikoErrorCode::CONCURRENT_REQUEST));
+    EXPECT_EQ(refusal([&] { service_.getAudioMorvi(); }), failure(PelikoErrorCode::CONCURRENT_REQUEST));
     EXPECT_TRUE(uploadTask().isIdle());
 }
 
@@ -473,7 +458,7 @@ TEST_P(URLUploadPollRefusal, IsNotSupported) {
     settings().modelNumber = GetParam().model;
     settings().supportFunctionInfo = GetParam().supportFunctionInfo;
     connectAndFetch();
-    EXPECT_EQ(thrownBy([&] { service_.startCheckAudioMorvi(1.0); }), failure(PelikoErrorCode::NOT_SUPPORTED));
+    EXPECT_EQ(refusal([&] { service_.startCheckAudioMorvi(1.0); }), failure(PelikoErrorCode::NOT_SUPPORTED));
     EXPECT_FALSE(service_.audioMorviTask);
 }
 
