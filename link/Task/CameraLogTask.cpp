@@ -16,9 +16,6 @@
 namespace peliko {
 namespace {
 
-// No frame's length field can state more; bytes past it never make a reply.
-constexpr std::size_t kLargestFrame = 0xFFFF;
-
 bool isOK(const PelikoError& result) { return result.resultCode() == PelikoResult::OK; }
 
 bool isOneOf(const SID& sid, std::initializer_list<SID> commands) {
@@ -57,10 +54,6 @@ std::unique_ptr<CommandResponse> parseReply(const SID& sid, const std::optional<
         return std::make_unique<CameraSettingsGetResponse>(data);
     }
     return nullptr;
-}
-
-PelikoError invalidResponse() {
-    return {PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
 }
 
 } // namespace
@@ -120,7 +113,7 @@ void CameraLogTask::step() {
 }
 
 void CameraLogTask::replied(const std::optional<Bytes>& data) {
-    if (tempResponse && data && !data->empty()) {
+    if (tempResponse.isCollecting() && data && !data->empty()) {
         joinPart(*data);
         return;
     }
@@ -144,16 +137,15 @@ void CameraLogTask::replied(const std::optional<Bytes>& data) {
 }
 
 void CameraLogTask::joinPart(const Bytes& part) {
-    Bytes joined = std::move(*tempResponse);
-    joined.insert(joined.end(), part.begin(), part.end());
-    if (joined.size() > kLargestFrame) {
-        tempResponse.reset();
-        taskErrorDelegate(true, invalidResponse());
+    try {
+        tempResponse.join(part);
+    } catch (const PelikoError& tooLong) {
+        taskErrorDelegate(true, tooLong);
         return;
     }
     std::unique_ptr<CommandResponse> reply;
     try {
-        reply = parseReply(sid, joined);
+        reply = parseReply(sid, tempResponse.bytes());
         if (reply) {
             reply->validate();
         }
@@ -161,7 +153,6 @@ void CameraLogTask::joinPart(const Bytes& part) {
         reply.reset();
     }
     if (!reply) {
-        tempResponse = std::move(joined);
         watchForTheRestOfTheReply();
         return;
     }
@@ -175,17 +166,11 @@ void CameraLogTask::failed(const CommandResponse& reply, const PelikoError& fail
     } else if (result == PelikoResult::NOW_PRINTING_ERROR) {
         taskErrorDelegate(true, failure);
         retryAfterPrintTime([self = self<CameraLogTask>()] { self->step(); });
-    } else if (isDataCommand(reply.sid())) {
-        tempResponse = reply.array();
+    } else if (isDataCommand(reply.sid()) && SplitReply::mayContinue(reply, failure)) {
+        tempResponse.begin(reply.array());
         watchForTheRestOfTheReply();
     } else {
         taskErrorDelegate(true, failure);
-    }
-}
-
-void CameraLogTask::watchForTheRestOfTheReply() {
-    if (const auto channel = central().dataService) {
-        channel->startTimer();
     }
 }
 

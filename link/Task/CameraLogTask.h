@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Task/SlicedDownload.h"
+#include "link/Task/SplitReply.h"
 #include "link/Task/Task.h"
 #include "protocol/ProtocolEnums.h"
 #include "protocol/SettingsLog.h"
@@ -42,8 +43,8 @@ public:
     // Request.log() and Response.log() of every exchange whose reply was accepted, a line each.
     std::string log;
     bool isRy57;
-    // The bytes so far of a data reply that arrives in several notifications.
-    std::optional<Bytes> tempResponse;
+    // A data reply that arrives in several notifications.
+    SplitReply tempResponse;
 
 private:
     // Writes the request of `sid`.
@@ -64,9 +65,6 @@ private:
     void appendSlice(std::uint32_t sequenceNumber, const Bytes& data, SID clearCommand);
     bool dateLogCleared();
     bool filterLogCleared();
-    // Without a usable reply the watchdog runs from now, so the task times
-    // out 15 s after the last part of a reply rather than waiting for ever.
-    void watchForTheRestOfTheReply();
     void finish();
 
     void sendSubtotalLogCallback();

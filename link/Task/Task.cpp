@@ -100,6 +100,12 @@ void Task::awaitAnotherReply() {
     }
 }
 
+void Task::watchForTheRestOfTheReply() {
+    if (const auto channel = central().dataService) {
+        channel->startTimer();
+    }
+}
+
 void Task::retryAfterPrintTime(std::function<void()> again) {
     if (const auto channel = central().dataService) {
         channel->resetTimer(true);

@@ -114,6 +114,10 @@ protected:
     // watchdog runs again, so that without it the task times out as with a
     // silent printer.
     void awaitAnotherReply();
+    // A part of a reply that comes in several notifications arrived: the
+    // watchdog runs from now, so the task times out 15 s after the last part
+    // rather than waiting for ever for a frame that never completes.
+    void watchForTheRestOfTheReply();
     // For a printer busy with a print: the watchdog and its count stop, and
     // `again` runs after the printer's print time, through the event loop.
     void retryAfterPrintTime(std::function<void()> again);

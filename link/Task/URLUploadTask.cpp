@@ -15,24 +15,11 @@ namespace {
 
 // The content bits of an upload: picture, audio, web address, print image.
 constexpr std::uint8_t kContentFlags = 0x0F;
-// No reply frame is longer than its 16-bit length field can state.
-constexpr std::size_t kLongestFrame = 0xFFFF;
 
 bool isOK(const PelikoError& result) { return result.resultCode() == PelikoResult::OK; }
 
 bool isSliceReply(const URLUploadResponse& reply) {
     return reply.sid() == SID::URL_PICTURE_UPLOAD || reply.sid() == SID::URL_AUDIO_UPLOAD;
-}
-
-// A whole frame in which the camera itself refuses the slice: no later part
-// can change that answer.
-bool isRefusal(const URLUploadResponse& reply, const PelikoError& failure) {
-    return reply.array().size() == reply.frameLength() && failure.errorCode() == PelikoErrorCode::PELIKO_ERROR &&
-           reply.resultCode() != PelikoResult::OK && failure.resultCode() == reply.resultCode();
-}
-
-PelikoError invalidResponse() {
-    return {PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
 }
 
 } // namespace
@@ -221,25 +208,23 @@ void URLUploadTask::step() {
 }
 
 void URLUploadTask::replied(const std::optional<Bytes>& data) {
-    if (!tempResponse || !data || data->empty()) {
+    if (!tempResponse.isCollecting() || !data || data->empty()) {
         handleReply(data);
         return;
     }
-    tempResponse->insert(tempResponse->end(), data->begin(), data->end());
-    if (tempResponse->size() > kLongestFrame) {
-        taskErrorDelegate(true, invalidResponse());
+    try {
+        tempResponse.join(*data);
+    } catch (const PelikoError& tooLong) {
+        taskErrorDelegate(true, tooLong);
         return;
     }
     try {
-        URLUploadResponse(sid, tempResponse).validate();
+        URLUploadResponse(sid, tempResponse.bytes()).validate();
     } catch (const PelikoError&) {
-        // Each part shows the camera is still sending: the time-out counts from the last one.
-        if (const auto channel = central().dataService) {
-            channel->startTimer();
-        }
+        watchForTheRestOfTheReply();
         return;
     }
-    handleReply(std::exchange(tempResponse, std::nullopt));
+    handleReply(tempResponse.take());
 }
 
 void URLUploadTask::handleReply(const std::optional<Bytes>& data) {
@@ -268,11 +253,9 @@ void URLUploadTask::replyFailed(const URLUploadResponse& reply, const PelikoErro
     if (failure.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
         taskErrorDelegate(true, failure);
         retryAfterPrintTime([self = self<URLUploadTask>()] { self->step(); });
-    } else if (isSliceReply(reply) && !isRefusal(reply, failure)) {
-        tempResponse = reply.array();
-        if (const auto channel = central().dataService) {
-            channel->startTimer();
-        }
+    } else if (isSliceReply(reply) && SplitReply::mayContinue(reply, failure)) {
+        tempResponse.begin(reply.array());
+        watchForTheRestOfTheReply();
     } else {
         taskErrorDelegate(true, failure);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Task/SlicedDownload.h"
+#include "link/Task/SplitReply.h"
 #include "link/Task/Task.h"
 #include "platform/dispatch/Scheduler.h"
 
@@ -54,8 +55,8 @@ public:
     SlicedDownload download{SlicedDownload::kLargestUpload};
     // The next step of the download; URL_UPLOAD_DATA_COMPLETE while idle.
     SID sid = SID::URL_UPLOAD_DATA_COMPLETE;
-    // The bytes so far of a data reply that came in several notifications.
-    std::optional<Bytes> tempResponse;
+    // A data reply that comes in several notifications.
+    SplitReply tempResponse;
 
 private:
     int progress() const;

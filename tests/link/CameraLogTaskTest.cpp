@@ -358,6 +358,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "CAMERA_LOG_SUBTOTAL_DATA"}),
     [](const auto& info) { return test::testName(info.param.description); });
 
+TEST_F(CameraLogTaskTest, ASliceTheCameraRefusesInAWholeFrameEndsTheTaskAtOnce) {
+    printer_.model().answerNextWith(SID::CAMERA_LOG_SUBTOTAL_DATA, std::nullopt, PelikoResult::SEQUENCE_ERROR);
+    run(false);
+    scheduler_.advance(30s);
+    const Lines lines = take();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(Lines(lines.end() - 2, lines.end()),
+                ElementsAre("1100 ms <- CAMERA_LOG_SUBTOTAL_DATA result 82",
+                            "1100 ms taskError " +
+                                test::errorText(PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::SEQUENCE_ERROR,
+                                                            supplementaryErrorrResult::UNKNOWN)) +
+                                " CAMERA_LOG"));
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
 struct TimeOutCase {
     std::string description;
     std::function<void(simulator::SimulatedPrinter&)> arrange;

@@ -269,7 +269,7 @@ TEST_F(URLUploadTaskTest, TheContentFlagsChooseTheFirstPart) {
     }
 }
 
-TEST_F(URLUploadTaskTest, ADataFrameInTwoNotificationsIsReadOnceFromTheJoinedBytes) {
+TEST_F(URLUploadTaskTest, ADataFrameInSeveralNotificationsIsReadOnceFromTheJoinedBytes) {
     connectAndPoll();
     printer_.sendReplyInPieces(kFirstSliceReply, 10);
     service_.getAudioMorvi();
