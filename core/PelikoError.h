@@ -19,6 +19,9 @@ public:
 class PelikoError final : public std::exception, public ErrorProtocol {
 public:
     PelikoError(PelikoErrorCode errorCode, PelikoResult resultCode, supplementaryErrorrResult supplimentaryErrorCode);
+    // An error of the link itself, with neither a printer result nor a connection code to tell.
+    explicit PelikoError(PelikoErrorCode errorCode)
+        : PelikoError(errorCode, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN) {}
 
     PelikoErrorCode errorCode() const override { return errorCode_; }
     PelikoResult resultCode() const { return resultCode_; }

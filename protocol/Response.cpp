@@ -12,15 +12,11 @@ namespace {
 constexpr std::uint16_t kSignature = 0x6142;
 constexpr std::size_t kShortestFrame = 8;
 
-PelikoError invalidResponse() {
-    return {PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 } // namespace
 
 Response::Response(const std::optional<Bytes>& data) {
     if (!data || data->size() < kShortestFrame) {
-        throw invalidResponse();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     array_ = *data;
     frameLength_ = getUInt16(array_, 2);
@@ -31,7 +27,7 @@ Response::Response(const std::optional<Bytes>& data) {
     }
     if (header_ != kSignature) {
         Log::fileLazily([this] { return toString(); });
-        throw invalidResponse();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     sid_ = SID::parse(array_[4], array_[5]);
     Log::fileLazily([this] { return toString(); });
@@ -47,7 +43,7 @@ bool Response::isChecksumValid() const {
 
 void Response::validate() const {
     if (!isChecksumValid()) {
-        throw PelikoError(PelikoErrorCode::INVALID_CHECKSUM, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+        throw PelikoError(PelikoErrorCode::INVALID_CHECKSUM);
     }
     if (sid_.isPlaceholder()) {
         throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,

@@ -16,10 +16,6 @@ namespace {
 constexpr int kOtherFilmWidth = 600;
 constexpr int kOtherFilmHeight = 800;
 
-PelikoError invalidSize() {
-    return PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
-}
-
 Bytes jpeg(const Image& image, double compressionSizeInKb, bool isVexa) {
     const auto data = isVexa ? resizedTo(image, compressionSizeInKb, kFilmWidth, kFilmHeight)
                              : resizedTo(image, compressionSizeInKb, kOtherFilmWidth, kOtherFilmHeight);
@@ -42,14 +38,14 @@ PelikoImageData::PelikoImageData(Bytes data, const SID& sid, std::int64_t writeL
         throw RequestError::Descrption("Invalid image");
     }
     if (!isValidWriteLength(writeLength)) {
-        throw invalidSize();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     adoptPacketLength(writeLength - kFrameOverhead);
 }
 
 void PelikoImageData::changeFrameSize(std::uint32_t packetLength, const PelikoDeviceInfo* connectedDeviceInfo) {
     if (!isValidFrameSize(packetLength)) {
-        throw invalidSize();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     if (connectedDeviceInfo && !connectedDeviceInfo->isVK4()) {
         const auto remainder = array_.size() % packetLength;

@@ -13,10 +13,6 @@ namespace {
 constexpr Scheduler::Duration kTick{1000};
 constexpr double kFirstFetchTicks = 30;
 
-PelikoError failToConnect() {
-    return {PelikoErrorCode::FAIL_TO_CONNECT, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 } // namespace
 
 BTDataService::BTDataService(BTConnectionService& central, PrinterServiceHooks& printerService)
@@ -74,7 +70,7 @@ void BTDataService::writeRequestToDevice(Request& request, Completion completion
     this->completion = std::move(completion);
     if (!printerIsConnected()) {
         if (const auto task = printerService_.task()) {
-            task->taskErrorDelegate(true, failToConnect());
+            task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::FAIL_TO_CONNECT));
         }
         this->completion = nullptr;
         return;
@@ -88,7 +84,7 @@ void BTDataService::writeDataToDevice(const Bytes& data, Completion completion) 
         writeData(data);
     } else if (this->completion) {
         const Completion pending = this->completion;
-        pending(std::nullopt, std::make_exception_ptr(failToConnect()));
+        pending(std::nullopt, std::make_exception_ptr(PelikoError(PelikoErrorCode::FAIL_TO_CONNECT)));
     }
 }
 
@@ -98,7 +94,7 @@ void BTDataService::writeData(const Bytes& value) {
         // Nothing was written and no answer can come: the waiting task ends
         // here instead of never.
         if (const auto task = printerService_.task()) {
-            task->taskErrorDelegate(true, failToConnect());
+            task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::FAIL_TO_CONNECT));
         }
         return;
     }
@@ -154,8 +150,7 @@ void BTDataService::tick() {
 void BTDataService::timeOut() {
     resetTimer(false);
     if (const auto task = printerService_.task()) {
-        task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR, PelikoResult::UNKNOWN,
-                                                  supplementaryErrorrResult::UNKNOWN));
+        task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
     }
 }
 

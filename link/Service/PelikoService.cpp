@@ -29,10 +29,6 @@ constexpr const char* kCameraPrinterModel = "QZ158";
 
 bool takesPrinterFirmware(const std::string& model) { return model == "XR-9" || model == "QZ731"; }
 
-PelikoError serviceError(PelikoErrorCode code) {
-    return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 } // namespace
 
 PelikoService& PelikoService::shared() {
@@ -136,10 +132,10 @@ void PelikoService::runTask(const std::shared_ptr<Task>& task, const std::functi
 
 void PelikoService::checkDeviceStatus() {
     if (task_ && task_->isRunning) {
-        throw serviceError(PelikoErrorCode::CONCURRENT_REQUEST);
+        throw PelikoError(PelikoErrorCode::CONCURRENT_REQUEST);
     }
     if (!isConnected()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
 }
 
@@ -150,11 +146,11 @@ bool PelikoService::hasFetchedInfo() {
 
 bool PelikoService::isVK4() {
     if (!hasFetchedInfo()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     const auto& deviceInfo = central().info->deviceInfo;
     if (deviceInfo && deviceInfo->modelNumber != kCameraModel) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     return true;
 }
@@ -190,16 +186,16 @@ void PelikoService::checkCanPrint(std::initializer_list<const char*> models) {
     lastPrintTask.reset();
     checkDeviceStatus();
     if (!hasFetchedInfo()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     const PelikoInfo& info = *central().info;
     if (info.deviceInfo && std::none_of(models.begin(), models.end(), [&](const char* model) {
             return info.deviceInfo->modelNumber == model;
         })) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     if (!info.isPrintFuncAvailable()) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
 }
 
@@ -249,11 +245,11 @@ void PelikoService::cancelPrintImage() {
 
 std::string PelikoService::fetchedModelNumber() {
     if (!hasFetchedInfo()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     const auto& deviceInfo = central().info->deviceInfo;
     if (!deviceInfo) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     return deviceInfo->modelNumber;
 }
@@ -266,14 +262,14 @@ void PelikoService::sendFirmwareUpdateData(ByteView data) {
     } else if (model == kCameraPrinterModel) {
         runTask(std::make_shared<FirmwareCameraTask>(*this, data));
     } else {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
 }
 
 void PelikoService::cancelFirmwareTransfer() {
     const auto update = std::dynamic_pointer_cast<FirmwareCameraTask>(task_);
     if (!update) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     update->cancelFirmwareTransfer();
 }
@@ -290,18 +286,18 @@ void PelikoService::checkFirmwareUpdateStatus() {
     } else if (model == kCameraPrinterModel) {
         check = std::make_shared<FirmwareCameraTask>(*this);
     } else {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     runTask(check, [&check] { check->checkFirmwareUpdateStatus(); });
 }
 
 bool PelikoService::isFirmwareUpdateAvailable() {
     if (!isConnected()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     const std::string model = fetchedModelNumber();
     if (!takesPrinterFirmware(model) && model != kCameraPrinterModel) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     const std::int64_t app = firmwareRevisionNumber(clientInfo->firmwareRevision).value_or(0);
     if (const auto device = firmwareRevisionNumber(central().info->deviceInfo->firmwareRevision)) {
@@ -312,7 +308,7 @@ bool PelikoService::isFirmwareUpdateAvailable() {
 
 void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) {
     if (!isConnected()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     if (!ry83PollingTask) {
         ry83PollingTask = std::make_shared<Ry83PollingTask>(*this);
@@ -329,13 +325,13 @@ void PelikoService::stopRy83Polling() {
 void PelikoService::startCheckAudioMorvi(double checkInterval) {
     const std::string model = fetchedModelNumber();
     if (model != kCameraModel && model != kCameraPrinterModel) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     if (!isConnected()) {
-        throw serviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     if (!central().info->isUrlUploadFuncAvailable()) {
-        throw serviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     if (!audioMorviTask) {
         audioMorviTask = std::make_shared<URLUploadTask>(*this);
@@ -365,9 +361,7 @@ void PelikoService::resumeCheckAudioMorvi() {
 
 void PelikoService::timeOutUploadDownload() {
     if (audioMorviTask && audioMorviTask->isRunning) {
-        audioMorviTask->taskErrorDelegate(
-            true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR, PelikoResult::UNKNOWN,
-                              supplementaryErrorrResult::UNKNOWN));
+        audioMorviTask->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
     }
 }
 

@@ -15,10 +15,6 @@ constexpr std::uint8_t kAbortPattern = 0;
 
 bool isOK(const PelikoError& result) { return result.resultCode() == PelikoResult::OK; }
 
-PelikoError cancelled() {
-    return {PelikoErrorCode::CANCELLED, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 PelikoError batteryShortage() {
     return {PelikoErrorCode::PELIKO_ERROR, PelikoResult::BATTERY_SHORTAGE, supplementaryErrorrResult::UNKNOWN};
 }
@@ -62,7 +58,7 @@ void FirmwareCameraTask::checkBetweenSteps(Proceed proceed) {
     getPrinterInfo(false, true,
                    [self = self<FirmwareCameraTask>(), proceed = std::move(proceed)](const PelikoError& result) {
                        if (self->isCancelled) {
-                           self->abortAndSendError(cancelled());
+                           self->abortAndSendError(PelikoError(PelikoErrorCode::CANCELLED));
                        } else if (isOK(result)) {
                            proceed();
                        } else {
@@ -75,7 +71,7 @@ bool FirmwareCameraTask::stopsAtPacketReply() {
     if (!isCancelled) {
         return false;
     }
-    abortAndSendError(cancelled());
+    abortAndSendError(PelikoError(PelikoErrorCode::CANCELLED));
     return true;
 }
 

@@ -183,8 +183,7 @@ void FirmwareUpdateTask::backupStatusReplied(const PelikoError& result) {
     if (isBusy || !hasRecord ||
         link.printerInfo->resultPrintRequest != PRINTER_PRINT_OR_DISCRAGE_RESULT::NORMAL_TERMINATION) {
         if (firmwareResponse && Scheduler::shared().now() >= backupDeadline(*firmwareResponse)) {
-            abandonUpdate(PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR, PelikoResult::UNKNOWN,
-                                      supplementaryErrorrResult::UNKNOWN));
+            abandonUpdate(PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
             return;
         }
         backupStillRunning();

@@ -22,10 +22,6 @@ constexpr double kCancelDelay = 0.1;
 constexpr std::int64_t kFirstCorrectedFirmware = 103;
 constexpr const char* kCorrectedHeadModel = "XR-9";
 
-PelikoError linkError(PelikoErrorCode code) {
-    return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 } // namespace
 
 PrintImageTask::PrintImageTask(PelikoService& service, std::optional<PelikoImageData> imageData,
@@ -37,10 +33,10 @@ PrintImageResponse::Clock::time_point PrintImageTask::now() const { return Sched
 void PrintImageTask::check3DLutSupport() const {
     const BTConnectionService& link = central();
     if (!link.connectedDevice || !link.isSupportInfoFetched || !link.info) {
-        throw linkError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     if (pictureOption == PICTURE_OPTION::PICINF_PICOP_3DLUT && !link.info->is3DLutAvailable()) {
-        throw linkError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
 }
 

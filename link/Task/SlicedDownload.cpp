@@ -4,17 +4,10 @@
 #include "link/Printing/PelikoImageData.h"
 
 namespace peliko {
-namespace {
-
-PelikoError invalidResponse() {
-    return PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
-}
-
-} // namespace
 
 void SlicedDownload::start(std::uint32_t announcedTotalSize, std::uint32_t announcedFrameSize) {
     if (announcedTotalSize > largestTotalSize_ || !PelikoImageData::isValidFrameSize(announcedFrameSize)) {
-        throw invalidResponse();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     totalSize = announcedTotalSize;
     frameSize = announcedFrameSize;
@@ -28,7 +21,7 @@ void SlicedDownload::append(std::uint32_t replySequenceNumber, const Bytes& data
     // An empty slice would ask for the same bytes for ever, unless nothing
     // more was expected (a total of 0 is still asked for once).
     if (replySequenceNumber != sequenceNumber || (data.empty() && !isComplete())) {
-        throw invalidResponse();
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     dataArray.insert(dataArray.end(), data.begin(), data.end());
     sequenceNumber = replySequenceNumber + 1;

@@ -18,7 +18,7 @@ void SplitReply::join(const Bytes& part) {
     }
     if (bytes_->size() + part.size() > kLongestFrame) {
         bytes_.reset();
-        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     bytes_->insert(bytes_->end(), part.begin(), part.end());
 }

@@ -10,10 +10,6 @@ namespace {
 
 constexpr const char* kExpectedManufacturer = "VORTALUX";
 
-PelikoError deviceError(PelikoErrorCode code) {
-    return {code, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN};
-}
-
 // A printer that is busy printing, or that holds a print to be looked at, keeps its task.
 bool keepsTheTask(PelikoResult result) {
     return result == PelikoResult::POST_VIEW_PRINT_ERROR || result == PelikoResult::NOW_PRINTING_ERROR;
@@ -46,7 +42,7 @@ double Task::printTime() const {
 
 void Task::startTask() {
     if (!isPrinterConnected()) {
-        throw deviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     if (!central().isDeviceReady) {
         throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::CAMERA_BUSY, supplementaryErrorrResult::UNKNOWN);
@@ -64,11 +60,11 @@ void Task::startTask() {
 void Task::checkVersion() const {
     const BTConnectionService& link = central();
     if (!link.connectedDevice || !link.isSupportInfoFetched || !link.info) {
-        throw deviceError(PelikoErrorCode::FAIL_TO_CONNECT);
+        throw PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
     }
     const PelikoInfo& device = *link.info;
     if (!device.deviceInfo || device.deviceInfo->manufactureName != kExpectedManufacturer) {
-        throw deviceError(PelikoErrorCode::NOT_SUPPORTED);
+        throw PelikoError(PelikoErrorCode::NOT_SUPPORTED);
     }
     const PelikoClientInfo& client = *service_.clientInfo;
     const std::pair<int, int> versions[] = {
@@ -79,7 +75,7 @@ void Task::checkVersion() const {
     };
     for (const auto& [ours, devices] : versions) {
         if (ours < devices) {
-            throw deviceError(PelikoErrorCode::APP_UPDATE_REQUIRED);
+            throw PelikoError(PelikoErrorCode::APP_UPDATE_REQUIRED);
         }
     }
 }

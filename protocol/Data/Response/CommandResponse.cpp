@@ -17,7 +17,7 @@ void CommandResponse::validate() const {
                           supplementaryErrorrResult::UNKNOWN);
     }
     if (validation_ == Validation::commandAndLength && frameLength() != array().size()) {
-        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
 }
 
@@ -32,7 +32,7 @@ bool CommandResponse::isOneOf(const SID& sid, std::initializer_list<SID> command
 
 void CommandResponse::refuseOtherCommand() const {
     if (sid() != currentSID_) {
-        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE, PelikoResult::UNKNOWN, supplementaryErrorrResult::UNKNOWN);
+        throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
 }
 
