@@ -1,39 +1,16 @@
+#include "PrivateFolders.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Every test process gets a home and XDG folders of its own, so no test reads
-// or writes the user's settings, documents or pictures.
-void usePrivateFolders(const QString& root) {
-    const auto make = [&root](const char* name) {
-        const QString path = root + QLatin1Char('/') + QLatin1String(name);
-        QDir().mkpath(path);
-        return path.toLocal8Bit();
-    };
-    qputenv("HOME", make("home"));
-    qputenv("XDG_CONFIG_HOME", make("config"));
-    qputenv("XDG_DATA_HOME", make("data"));
-    qputenv("XDG_CACHE_HOME", make("cache"));
-    const QByteArray runtime = make("runtime");
-    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
     if (!root.isValid()) {
         return 1;
     }
-    usePrivateFolders(root.path());
+    peliko::test::usePrivateFolders(root.path());
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
