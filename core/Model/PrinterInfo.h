@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace peliko {
+
+class BluetoothPeripheral;
 
 // Facts about the connected printer for the panes and the print bar.
 class PrinterInfo final : public QObject {
@@ -26,6 +30,8 @@ public:
 
     // The code of the last error, as hexadecimal text, for the analytics events.
     static inline QString errorCode;
+    // The connected printer, set by the connection handler.
+    static inline std::shared_ptr<BluetoothPeripheral> peripheralDevice;
 
     const QString& filmRemaining() const { return filmRemaining_; }
     qint64 filmCount() const { return filmCount_; }

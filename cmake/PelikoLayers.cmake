@@ -1,0 +1,30 @@
+# The layers link one way: nothing below the window links Qt Widgets or a
+# library above it. peliko_check_layers(LIBRARIES ... FORBIDDEN ...) fails the
+# configuration when a library, directly or through what it links, reaches a
+# forbidden target.
+function(peliko_check_layers)
+  cmake_parse_arguments(ARG "" "" "LIBRARIES;FORBIDDEN" ${ARGN})
+  foreach(library IN LISTS ARG_LIBRARIES)
+    set(pending ${library})
+    set(seen "")
+    while(pending)
+      list(POP_FRONT pending target)
+      if(target IN_LIST seen OR NOT TARGET ${target})
+        continue()
+      endif()
+      list(APPEND seen ${target})
+      if(target IN_LIST ARG_FORBIDDEN)
+        message(FATAL_ERROR "${library} reaches ${target}, which belongs to a higher layer")
+      endif()
+      get_target_property(linked ${target} LINK_LIBRARIES)
+      get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+      foreach(next IN LISTS linked interface)
+        # Private dependencies of static libraries appear as $<LINK_ONLY:...>.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" next "${next}")
+        if(next AND NOT next MATCHES "-NOTFOUND$")
+          list(APPEND pending ${next})
+        endif()
+      endforeach()
+    endwhile()
+  endforeach()
+endfunction()

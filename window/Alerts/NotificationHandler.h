@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/Model/AppState.h"
+#include "core/NotificationSender.h"
+#include "window/Alerts/MessageManager.h"
+
+#include <QObject>
+
+namespace peliko {
+
+class BluetoothPower;
+class ProcessExit;
+
+// Turns every posting of the error bus into an alert: it builds the message
+// with its text, buttons and actions, stores it in its message manager and
+// raises the flag of the message's group; the main window shows one sheet per
+// raised flag. It owns the print stage that the alert actions test and set.
+class NotificationHandler final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showAbnormalError READ showAbnormalError WRITE setShowAbnormalError NOTIFY showAbnormalErrorChanged)
+    Q_PROPERTY(bool showBLEError READ showBLEError WRITE setShowBLEError NOTIFY showBLEErrorChanged)
+    Q_PROPERTY(bool showUIError READ showUIError WRITE setShowUIError NOTIFY showUIErrorChanged)
+    Q_PROPERTY(bool showInformation READ showInformation WRITE setShowInformation NOTIFY showInformationChanged)
+
+public:
+    // Observes `bus` for as long as it lives.
+    NotificationHandler(BluetoothPower& bluetoothPower, ProcessExit& processExit,
+                        NotificationSender& bus = NotificationSender::shared(), QObject* parent = nullptr);
+
+    bool showAbnormalError() const { return showAbnormalError_; }
+    bool showBLEError() const { return showBLEError_; }
+    bool showUIError() const { return showUIError_; }
+    bool showInformation() const { return showInformation_; }
+
+    void setShowAbnormalError(bool value);
+    void setShowBLEError(bool value);
+    void setShowUIError(bool value);
+    void setShowInformation(bool value);
+
+    // The flag of a group's sheet.
+    bool isShowing(MessageGroup group) const;
+    void setShowing(MessageGroup group, bool value);
+
+    AppStateViewModel& appState() { return *appState_; }
+    MessageManager& messageManager() { return *messageManager_; }
+
+    void handleNotification(const ErrorNotification& notification);
+    // Ends the process with the failure status while printing; otherwise nothing.
+    void exitApp();
+
+signals:
+    void showAbnormalErrorChanged();
+    void showBLEErrorChanged();
+    void showUIErrorChanged();
+    void showInformationChanged();
+
+private:
+    void handleConnectionCode(supplementaryErrorrResult error);
+    void handleDeviceResult(PelikoResult result);
+
+    BluetoothPower& bluetoothPower_;
+    ProcessExit& processExit_;
+    bool showAbnormalError_ = false;
+    bool showBLEError_ = false;
+    bool showUIError_ = false;
+    bool showInformation_ = false;
+    AppStateViewModel* appState_;
+    MessageManager* messageManager_;
+};
+
+} // namespace peliko

@@ -1,0 +1,52 @@
+#include "FilmInfo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace peliko {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+FilmInfo::FilmInfo(const QString& filmInfoLabel, const QString& colon, const QString& filmInfoResult, QWidget* parent)
+    : QWidget(parent),
+      label_(plainLabel(filmInfoLabel, this)),
+      colon_(plainLabel(colon, this)),
+      result_(plainLabel(QString(), this)) {
+    label_->setFixedWidth(kLabelWidth);
+    colon_->setFixedWidth(kColonWidth);
+    colon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 1, 0, 10);
+    row->setAlignment(Qt::AlignTop);
+    row->addWidget(label_);
+    row->addWidget(colon_);
+    row->addWidget(result_);
+    row->addStretch();
+    setFilmInfoResult(filmInfoResult);
+}
+
+QString FilmInfo::filmInfoResult() const { return result_->text(); }
+
+void FilmInfo::setFilmInfoResult(const QString& value) {
+    result_->setText(value);
+    QPalette palette = result_->palette();
+    palette.setColor(QPalette::WindowText, isWarning() ? QColor(Qt::red) : QColor(Qt::black));
+    result_->setPalette(palette);
+}
+
+bool FilmInfo::isWarning() const {
+    const QString value = result_->text();
+    return value == QLatin1String("0") || value == QLatin1String("1");
+}
+
+} // namespace peliko
