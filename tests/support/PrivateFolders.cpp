@@ -5,20 +5,28 @@
 
 namespace peliko::test {
 
-void usePrivateFolders(const QString& root) {
+QProcessEnvironment privateFolders(const QString& root) {
     const auto make = [&root](const char* name) {
         const QString path = root + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(path);
-        return path.toLocal8Bit();
+        return path;
     };
-    qputenv("HOME", make("home"));
-    qputenv("XDG_CONFIG_HOME", make("config"));
-    qputenv("XDG_DATA_HOME", make("data"));
-    qputenv("XDG_CACHE_HOME", make("cache"));
-    const QByteArray runtime = make("runtime");
-    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    QProcessEnvironment folders;
+    folders.insert(QStringLiteral("HOME"), make("home"));
+    folders.insert(QStringLiteral("XDG_CONFIG_HOME"), make("config"));
+    folders.insert(QStringLiteral("XDG_DATA_HOME"), make("data"));
+    folders.insert(QStringLiteral("XDG_CACHE_HOME"), make("cache"));
+    const QString runtime = make("runtime");
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    folders.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return folders;
+}
+
+void usePrivateFolders(const QString& root) {
+    const QProcessEnvironment folders = privateFolders(root);
+    for (const QString& name : folders.keys()) {
+        qputenv(name.toLocal8Bit().constData(), folders.value(name).toLocal8Bit());
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "XvfbDisplay.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace peliko::test {
+
+// A program run on an Xvfb display as a person's session runs it: on the xcb
+// platform, with home and XDG folders of its own, with this process's
+// sanitizer options and the suppressions of what every X client shows in the
+// system's libraries (a libdbus leak, a strndup in libxkbcommon-x11). Its standard error goes to the test's; its standard output
+// is kept for the test to read or wait on. Ended by its process id if still running when
+// the object goes.
+class DisplayProgram {
+public:
+    DisplayProgram(const XvfbDisplay& display, const QString& program, const QStringList& arguments = {});
+    ~DisplayProgram();
+    DisplayProgram(const DisplayProgram&) = delete;
+    DisplayProgram& operator=(const DisplayProgram&) = delete;
+
+    bool start();
+    // Waits until the program's standard output so far holds `text`.
+    bool waitForOutput(const QByteArray& text, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // The standard output so far.
+    QByteArray output();
+    // Waits until the program ends by itself; false when it still runs at the
+    // deadline.
+    bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // True when the program ended by itself with status 0.
+    bool exitedCleanly() const;
+
+    // The program's XDG_CONFIG_HOME, where QSettings keeps its files.
+    QString configFolder() const { return root_.filePath(QStringLiteral("config")); }
+    QString errorString() const { return process_.errorString(); }
+
+private:
+    QTemporaryDir root_;
+    QProcess process_;
+    QByteArray output_;
+    bool started_ = false;
+};
+
+} // namespace peliko::test
