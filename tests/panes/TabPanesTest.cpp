@@ -1,0 +1,32 @@
+#include "panes/TabPanes.h"
+#include "tests/window/FakeBluetoothPower.h"
+#include "window/MainView/MainViewModel.h"
+#include "window/Service/PelikoServiceSignals.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace peliko {
+namespace {
+
+// A pane's own state starts afresh on every visit, so every request makes a
+// new pane, owned by the host it is made for.
+TEST(TabPanesTest, EveryTabGivesANewPaneOwnedByItsHost) {
+    PelikoServiceSignals reports;
+    test::FakeBluetoothPower power;
+    test::RecordingExit exit;
+    MainViewModel model({reports, power, exit});
+    QWidget host;
+    TabPanes panes;
+    for (int tab = 0; tab < MainViewModel::kTabCount; ++tab) {
+        QWidget* first = panes.makePane(tab, model, &host);
+        QWidget* second = panes.makePane(tab, model, &host);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->parent(), &host);
+    }
+}
+
+} // namespace
+} // namespace peliko
