@@ -31,6 +31,10 @@ TEST(XvfbDriving, TypesIntoAWindowClicksItsButtonAndSeesItOnTheScreen) {
     XdoTool person(display);
     const auto window = person.findWindow(QStringLiteral("^Xvfb probe$"));
     ASSERT_TRUE(window) << person.errorString().toStdString();
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(person.click(*window, QPoint(150, 25))) << "twice at the same place: "
+                                                            << person.errorString().toStdString();
+    }
     ASSERT_TRUE(person.type(*window, QStringLiteral("hello there"))) << person.errorString().toStdString();
     ASSERT_TRUE(person.pressKeys(*window, {QStringLiteral("BackSpace"), QStringLiteral("E")}))
         << person.errorString().toStdString();
