@@ -1,0 +1,68 @@
+#include "installer/InstallerDefaults.h"
+#include "installer/InstallerLayout.h"
+#include "tests/support/DisplayProgram.h"
+#include "tests/support/XdoTool.h"
+#include "tests/support/XvfbDisplay.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace peliko::test {
+namespace {
+
+using testing::MatchesRegex;
+
+// The installer as its own program on an X display, with the region pane it
+// finds beside itself, driven from outside by a person at mouse and keyboard.
+class InstallerProcess : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HasFailure()) {
+            const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+            const QString path = QDir::current().filePath(QStringLiteral("%1.%2.png")
+                                                               .arg(QLatin1String(test->test_suite_name()),
+                                                                    QLatin1String(test->name())));
+            if (display_.saveScreenshot(path)) {
+                std::cerr << "screen at the failure: " << path.toStdString() << '\n';
+            }
+        }
+    }
+
+    XvfbDisplay display_;
+    DisplayProgram installer_{display_, QStringLiteral(PELIKO_INSTALLER)};
+};
+
+TEST_F(InstallerProcess, ContinuingThroughTheRegionPaneKeepsTheChosenRegionAndAnIdentifier) {
+    ASSERT_TRUE(display_.isRunning()) << display_.errorString().toStdString();
+    ASSERT_TRUE(installer_.start()) << installer_.errorString().toStdString();
+
+    XdoTool person(display_);
+    const auto window = person.findWindow(QStringLiteral("printer driver installer$"));
+    ASSERT_TRUE(window) << person.errorString().toStdString();
+    ASSERT_TRUE(person.focus(*window)) << person.errorString().toStdString();
+    // Welcome, then the region pane, whose list takes the keyboard: one step
+    // down from Europe is US.
+    ASSERT_TRUE(person.click(*window, InstallerLayout::continueButtonCentre())) << person.errorString().toStdString();
+    ASSERT_TRUE(person.pressKeys(*window, {QStringLiteral("Down")})) << person.errorString().toStdString();
+    ASSERT_TRUE(person.click(*window, InstallerLayout::continueButtonCentre())) << person.errorString().toStdString();
+    // Close, on the final page.
+    ASSERT_TRUE(person.click(*window, InstallerLayout::continueButtonCentre())) << person.errorString().toStdString();
+    ASSERT_TRUE(installer_.waitForExit());
+    EXPECT_TRUE(installer_.exitedCleanly());
+
+    const QSettings defaults(QStringLiteral("%1/%2/%3.conf")
+                                 .arg(installer_.configFolder(), QLatin1String(InstallerDefaults::kOrganization),
+                                      QLatin1String(InstallerDefaults::kApplication)),
+                             QSettings::IniFormat);
+    EXPECT_EQ(defaults.value(QStringLiteral("selectedRegion")).toString().toStdString(), "1");
+    EXPECT_THAT(defaults.value(QStringLiteral("distinct_id")).toString().toStdString(),
+                MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+}
+
+} // namespace
+} // namespace peliko::test
