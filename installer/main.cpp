@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("plug-ins"),
-        QStringLiteral("Pane plug-ins to show, in this order; without any, those in the folder " PELIKO_INSTALLER_PLUGIN_FOLDER
-                       " beside the installer."),
+        QStringLiteral("Pane plug-ins to show, in this order; without any, those in the folder "
+                       PELIKO_INSTALLER_PLUGIN_FOLDER " beside the installer."),
         QStringLiteral("[plug-in...]"));
     parser.process(application);
 

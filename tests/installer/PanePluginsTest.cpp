@@ -56,7 +56,8 @@ TEST_F(PanePluginsTest, EachPaneOfThePluginIsANewOne) {
 TEST_F(PanePluginsTest, APluginThatGivesNoPaneIsNamedAndTheOthersStillLoad) {
     const QString missing = folder_.filePath(QStringLiteral("missing.so"));
     const QString notALibrary = file(QStringLiteral("text.so"));
-    const QString otherKind = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqoffscreen.so");
+    const QString otherKind =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqoffscreen.so");
     const LoadedPanes loaded = loadPanes({missing, notALibrary, kZonePicker, otherKind});
     ASSERT_EQ(loaded.panes.size(), 1u);
     EXPECT_THAT(standard(loaded.errors),
@@ -73,7 +74,8 @@ TEST_F(PanePluginsTest, FindsTheLibrariesInThePluginFolderByName) {
     file(QStringLiteral("bin/" PELIKO_INSTALLER_PLUGIN_FOLDER "/nested/c.so"));
     file(QStringLiteral("bin/d.so"));
     EXPECT_THAT(standard(pluginsBeside(bin)),
-                ElementsAre((plugins + QStringLiteral("a.so")).toStdString(), (plugins + QStringLiteral("b.so")).toStdString()));
+                ElementsAre((plugins + QStringLiteral("a.so")).toStdString(),
+                            (plugins + QStringLiteral("b.so")).toStdString()));
     EXPECT_THAT(standard(pluginsBeside(folder_.path())), IsEmpty()) << "no plug-in folder";
 }
 

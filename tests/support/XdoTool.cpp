@@ -22,8 +22,8 @@ std::optional<QString> XdoTool::findWindow(const QString& name, std::chrono::mil
 bool XdoTool::click(const QString& window, QPoint position) {
     // Without --sync: xdotool 3.20160805 waits for ever for a move to where the
     // pointer already is. The server handles the move before the click anyway.
-    return run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()), QString::number(position.y()), QStringLiteral("click"),
-                QStringLiteral("1")})
+    return run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()),
+                QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")})
         .has_value();
 }
 
