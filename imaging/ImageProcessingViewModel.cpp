@@ -29,6 +29,7 @@ void ImageProcessingViewModel::updateFinalImageData(const ColorAdjustment& color
 void ImageProcessingViewModel::setFinalImageData(FinalImageStore& imageSettings, const QByteArray& imageData) {
     storedNumber_ = ++lastNumber_;
     imageSettings.setFinalImageData(imageData);
+    emit passesSettled();
 }
 
 void ImageProcessingViewModel::deliver(std::uint64_t pass, FinalImageStore& imageSettings,
@@ -38,6 +39,9 @@ void ImageProcessingViewModel::deliver(std::uint64_t pass, FinalImageStore& imag
     }
     storedNumber_ = pass;
     imageSettings.setFinalImageData(result ? *result : imageSettings.finalImageData());
+    if (!hasPendingPass()) {
+        emit passesSettled();
+    }
 }
 
 } // namespace peliko

@@ -39,6 +39,14 @@ public:
     // Writes the final image at once; passes queued before it are outdated.
     void setFinalImageData(FinalImageStore& imageSettings, const QByteArray& imageData);
 
+    // The pass queued last has not been stored yet: the final image is not
+    // yet that of the values set last.
+    bool hasPendingPass() const { return storedNumber_ < lastNumber_; }
+
+signals:
+    // The final image has become that of the values set last.
+    void passesSettled();
+
 private:
     void deliver(std::uint64_t pass, FinalImageStore& imageSettings, const std::optional<QByteArray>& result);
 

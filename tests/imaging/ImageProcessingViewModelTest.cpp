@@ -123,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(
                   {2}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+// The print waits while a pass is pending, and goes on when the image is that of the values set last.
+TEST(ImageProcessingViewModelTest, APassIsPendingUntilTheNewestIsStoredOrOutdatedByADirectWrite) {
+    std::vector<std::function<void()>> started;
+    ImageProcessingViewModel viewModel([&started](std::function<void()> pass) { started.push_back(std::move(pass)); });
+    RecordingStore store;
+    int settled = 0;
+    QObject::connect(&viewModel, &ImageProcessingViewModel::passesSettled, [&settled] { ++settled; });
+    const auto finish = [&started](std::size_t pass) {
+        started.at(pass - 1)();
+        QCoreApplication::sendPostedEvents();
+    };
+    EXPECT_FALSE(viewModel.hasPendingPass());
+
+    viewModel.updateFinalImageData(valuesOfPass(1), store, sourceJpeg());
+    viewModel.updateFinalImageData(valuesOfPass(2), store, sourceJpeg());
+    finish(1);
+    EXPECT_TRUE(viewModel.hasPendingPass()) << "an older pass is not the values set last";
+    EXPECT_EQ(settled, 0);
+    finish(2);
+    EXPECT_FALSE(viewModel.hasPendingPass());
+    EXPECT_EQ(settled, 1);
+
+    viewModel.updateFinalImageData(valuesOfPass(3), store, sourceJpeg());
+    EXPECT_TRUE(viewModel.hasPendingPass());
+    viewModel.setFinalImageData(store, kDirect);
+    EXPECT_FALSE(viewModel.hasPendingPass());
+    EXPECT_EQ(settled, 2);
+    finish(3);
+    EXPECT_EQ(settled, 2) << "an outdated pass settles nothing";
+}
+
 TEST(ImageProcessingViewModelTest, CorrectsOnAPoolThreadAndStoresOnTheMainThread) {
     RecordingStore store;
     QEventLoop loop;

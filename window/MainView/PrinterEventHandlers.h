@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/ErrorCodes.h"
+#include "core/PelikoError.h"
+#include "platform/bluetooth/BluetoothPeripheral.h"
+#include "protocol/PelikoTask.h"
+#include "protocol/ProtocolEnums.h"
+
+#include <QObject>
+
+#include <exception>
+#include <optional>
+
+namespace peliko {
+
+class MainViewModel;
+class PelikoService;
+class UsageAnalytics;
+
+// The main view's answers to the printer link's reports: found printers,
+// connections and disconnections, the progress, errors and ends of tasks and
+// the computer's Bluetooth switched off. They write the state objects and
+// the view state, the configuration, the communication log, analytics
+// events and alerts, and they drive a print copy by copy to the end of the
+// process. Each acts on the printer service that reported.
+class PrinterEventHandlers final : public QObject {
+    Q_OBJECT
+
+public:
+    // Seconds from a connection to the print-settings tab, from the device
+    // details to the connect-success event, and from the last copy to the exit.
+    static constexpr double kConnectionSettleDelay = 2.0;
+    static constexpr double kConnectEventDelay = 3.0;
+    static constexpr double kExitDelay = 2.0;
+    // The idle poll every connected printer gets.
+    static constexpr double kPollingInterval = 2.0;
+
+    // Listens to the model's printer-service reports; the model and the
+    // analytics must outlive the handlers.
+    PrinterEventHandlers(MainViewModel& model, UsageAnalytics& analytics, QObject* parent = nullptr);
+
+    void didFound(PelikoService* service, const PeripheralPtr& peripheral);
+    void didConnect(PelikoService* service, const PeripheralPtr& peripheral);
+    void didFetchConnectedDeviceDetails(PelikoService* service, const PeripheralPtr& peripheral);
+    void didDisconnectDevice(PelikoService* service, const PeripheralPtr& peripheral,
+                             const std::optional<PelikoError>& error);
+    void didFailToConnect(PelikoService* service, const PeripheralPtr& peripheral);
+    void taskRunning(PelikoService* service, int progress, PelikoTask task);
+    void taskError(PelikoService* service, const PelikoError& error, PelikoTask task);
+    void didEnd(PelikoService* service, PelikoTask task);
+    void didChangeBluetoothState(PelikoService* service, BluetoothState state,
+                                 const std::optional<PelikoError>& connectionError);
+
+    // The busy indicator goes off; with isSearch, the Bluetooth pane's search ends too.
+    void removeSpinner(bool isSearch);
+    // The window forgets the printer that went away.
+    void updateDisconnectedPrinterInfo(PelikoService& service);
+
+private:
+    // The analytics device ID of the connected printer: model, "-", serial number.
+    QString deviceID() const;
+    void postPrintFailureWithConsent();
+    void copyPrinted(PelikoService& service);
+
+    MainViewModel& model_;
+    UsageAnalytics& analytics_;
+};
+
+} // namespace peliko
