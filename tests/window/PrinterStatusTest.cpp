@@ -1,0 +1,446 @@
+#include "core/ConfigDatas/Config.h"
+#include "core/Model/ColorGradientValue.h"
+#include "core/Model/DeviceList.h"
+#include "core/Model/EventHandler.h"
+#include "core/Model/ImageSettings.h"
+#include "core/Model/PolicyHandling.h"
+#include "core/Model/PrinterInfo.h"
+#include "core/Model/PrinterStatusDisplay.h"
+#include "core/PostHog/DatasForPostHog.h"
+#include "core/Strings.h"
+#include "imaging/ImageProcessingViewModel.h"
+#include "link/Service/BTConnectionService.h"
+#include "tests/imaging/LogCapture.h"
+#include "tests/support/TestNames.h"
+#include "tests/window/FakePeripheral.h"
+#include "tests/window/PrintFlowFixture.h"
+#include "window/Alerts/NotificationHandler.h"
+#include "window/PrintBar/PrintBarAlert.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace peliko {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TimedExit;
+using testing::HasSubstr;
+using PrinterStatusTest = test::PrintFlowFixture;
+
+QByteArray storedConfiguration() {
+    QFile file(ConfigFile::standardPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The configuration file as the next start reads it.
+std::unique_ptr<CONFIG> nextStart() { return std::make_unique<CONFIG>(std::make_unique<ConfigFile>(ConfigFile::standardPath())); }
+
+std::size_t countOccurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t countOf(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// What a press of Print ends in once its checks have run.
+enum class Outcome { nothing, noPrinterAlert, filmQuestion, notEnoughFilmAlert, printing };
+
+struct PrintCheckCase {
+    const char* name;
+    bool invalidValueSheet;
+    bool printerConnected;
+    qint64 filmCount;
+    qint64 copies;
+    Outcome outcome;
+};
+
+void PrintTo(const PrintCheckCase& row, std::ostream* out) { *out << row.name; }
+
+const PrintCheckCase kPrintChecks[] = {
+    {"an invalid-value sheet is up", true, true, 10, 1, Outcome::nothing},
+    {"no printer connected", false, false, 10, 1, Outcome::noPrinterAlert},
+    {"no film", false, true, 0, 1, Outcome::filmQuestion},
+    {"eleven films", false, true, 11, 1, Outcome::filmQuestion},
+    {"film below the copies", false, true, 5, 6, Outcome::notEnoughFilmAlert},
+    {"film equal to the copies", false, true, 6, 6, Outcome::printing},
+    {"ten films for one copy", false, true, 10, 1, Outcome::printing},
+};
+
+class PrintCheckTest : public PrinterStatusTest, public testing::WithParamInterface<PrintCheckCase> {};
+
+TEST_P(PrintCheckTest, EachCheckStopsThePressWithItsAlertOrThePrintStartsWithTheSettingsSaved) {
+    const PrintCheckCase& row = GetParam();
+    connectPrinter();
+    EventHandler& eventHandler = model_.eventHandler();
+    eventHandler.setSearch(Strings::stopSearch());
+    eventHandler.setSearchFlag(false);
+    eventHandler.setOpac(true);
+    EventHandler::showSheet = row.invalidValueSheet;
+    if (!row.printerConnected) {
+        model_.connectedDeviceDisplay().setConnectedDeviceName(Strings::noDeviceConnected());
+    }
+    model_.printerInfo().setFilmCount(row.filmCount);
+    model_.imageSettings().setCopyCount(row.copies);
+    model_.imageSettings().setSelectedImageQuality(ImageQuality::Natural);
+    model_.policyHandling().setSelectedLogCollection(AgreeLogCollection::Disagree);
+    model_.policyHandling().setSelectedRegion(Region::US);
+    const QByteArray configurationBefore = storedConfiguration();
+
+    pressPrintAndWait();
+
+    // The search stops before any check.
+    EXPECT_EQ(eventHandler.search(), Strings::search());
+    EXPECT_TRUE(eventHandler.searchFlag());
+    EXPECT_FALSE(eventHandler.opac());
+
+    const bool barAlert = row.outcome == Outcome::noPrinterAlert || row.outcome == Outcome::notEnoughFilmAlert;
+    EXPECT_EQ(bar_->showAlert(), barAlert);
+    if (barAlert) {
+        const QString expected = row.outcome == Outcome::noPrinterAlert ? Strings::noDeviceConnectedAlert()
+                                                                        : Strings::filmEnoughAlert();
+        EXPECT_EQ(eventHandler.alertText(), expected);
+        ASSERT_NE(bar_->alert(), nullptr);
+        EXPECT_TRUE(bar_->alert()->isVisible());
+        EXPECT_EQ(bar_->alert()->text(), expected);
+    }
+
+    NotificationHandler& alerts = model_.notificationHandler();
+    const auto question = alerts.messageManager().getMessage(MessageGroup::uiErrorCode);
+    EXPECT_EQ(alerts.showUIError(), row.outcome == Outcome::filmQuestion);
+    ASSERT_EQ(question.has_value(), row.outcome == Outcome::filmQuestion);
+    if (question) {
+        EXPECT_EQ(question->content, Strings::filmEnoughOkCancelAlert());
+        EXPECT_EQ(question->buttonType, AlertButtonType::okCancel);
+    }
+
+    const bool printing = row.outcome == Outcome::printing;
+    EXPECT_EQ(model_.printerStatusInstance().spinnerFlag(), printing);
+    EXPECT_EQ(alerts.appState().stage(), printing ? AppState::Stage::PRINTING : AppState::Stage::CONNECTED);
+    EXPECT_EQ(AppState::shared().stage, alerts.appState().stage());
+    EXPECT_EQ(bar_->isPrintRunActive(), printing);
+    scheduler_.advance(1s);
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), printing ? 1u : 0u);
+    EXPECT_FALSE(alerts.showBLEError());
+    if (!printing) {
+        EXPECT_EQ(storedConfiguration(), configurationBefore) << "nothing is saved before the checks pass";
+        return;
+    }
+    const auto saved = nextStart();
+    EXPECT_EQ(saved->imageQuality(), ImageQuality::Natural);
+    EXPECT_EQ(saved->filmType(), FilmType::VexaFilm);
+    EXPECT_EQ(saved->logCollection(), AgreeLogCollection::Disagree);
+    EXPECT_EQ(saved->region(), Region::US);
+    EXPECT_FALSE(saved->isSaveSettingsChecked());
+    EXPECT_EQ(DatasForPostHog::shared().selectedLogCollection, rawValue(AgreeLogCollection::Disagree));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PrintCheckTest, testing::ValuesIn(kPrintChecks),
+                         [](const auto& info) { return test::testName(info.param.name); });
+
+TEST_F(PrinterStatusTest, TheBarAlertClosesWithItsButtonReturnOrTheKeypadEnter) {
+    const auto pressAndCheck = [this] {
+        pressPrintAndWait();
+        ASSERT_TRUE(bar_->showAlert());
+        ASSERT_TRUE(bar_->alert()->isVisible());
+    };
+    pressAndCheck();
+    QTest::keyClick(bar_->alert(), Qt::Key_Return);
+    EXPECT_FALSE(bar_->showAlert());
+    EXPECT_FALSE(bar_->alert()->isVisible());
+
+    pressAndCheck();
+    QTest::keyClick(bar_->alert(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(bar_->alert()->isVisible());
+
+    pressAndCheck();
+    QTest::keyClick(bar_->alert(), Qt::Key_Escape);
+    EXPECT_TRUE(bar_->alert()->isVisible()) << "Escape does nothing";
+    QTest::mouseClick(bar_->alert()->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar_->showAlert());
+    EXPECT_EQ(bar_->alert()->text(), Strings::noDeviceConnectedAlert());
+}
+
+TEST_F(PrinterStatusTest, TheFilmQuestionsOkRunsTheChecksAgainAfterAFifthOfASecondWhileThePrinterIsConnected) {
+    connectPrinter();
+    model_.printerInfo().setFilmCount(0);
+    pressPrintAndWait();
+    const auto question = model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    ASSERT_TRUE(question);
+    EXPECT_FALSE(bar_->isPrintRunActive());
+
+    model_.printerInfo().setFilmCount(4);
+    question->okAction();
+    EXPECT_FALSE(model_.notificationHandler().showUIError());
+    EXPECT_FALSE(model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode));
+    EXPECT_TRUE(bar_->isPrintRunActive());
+    scheduler_.advance(199ms);
+    EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
+    scheduler_.advance(1ms);
+    EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_EQ(model_.notificationHandler().appState().stage(), AppState::Stage::PRINTING);
+}
+
+TEST_F(PrinterStatusTest, TheFilmQuestionsOkDoesNothingOnceThePrinterHasGone) {
+    connectPrinter();
+    model_.printerInfo().setFilmCount(0);
+    pressPrintAndWait();
+    const auto question = model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    ASSERT_TRUE(question);
+    service_.disconnectDevice(central().connectedDevice, true);
+    scheduler_.advance(1s);
+
+    model_.printerInfo().setFilmCount(4);
+    question->okAction();
+    scheduler_.advance(1s);
+    EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_FALSE(bar_->isPrintRunActive());
+    EXPECT_FALSE(model_.notificationHandler().showUIError());
+    EXPECT_TRUE(exit_.exits.empty());
+}
+
+class FilmQuestionCancelTest : public PrinterStatusTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FilmQuestionCancelTest, LogsTheFailureSendsB2OnlyWithConsentAndEndsAsFailedTwoSecondsLater) {
+    const bool consent = GetParam();
+    const LogCapture log;
+    connectPrinter();
+    model_.printerInfo().setFilmCount(11);
+    DatasForPostHog::shared().selectedLogCollection =
+        rawValue(consent ? AgreeLogCollection::Agree : AgreeLogCollection::Disagree);
+    pressPrintAndWait();
+    const auto question = model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    ASSERT_TRUE(question);
+    const auto pressedAt = scheduler_.elapsed();
+    question->cancelAction();
+
+    EXPECT_THAT(log.entries(), HasSubstr("COMMUNICATION LOG : PRINT FAILURE DUETO B2, NO FILM\n"));
+    EXPECT_EQ(events(), consent ? std::vector<std::string>{"print_failure B2 QZ731-70420815"}
+                                : std::vector<std::string>{});
+    scheduler_.advance(3s);
+    EXPECT_EQ(exit_.exits, (std::vector<TimedExit::Exit>{{255, pressedAt + 2s}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Consent, FilmQuestionCancelTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithConsent" : "WithoutConsent"; });
+
+struct StartFailureCase {
+    const char* name;
+    const char* printerModel;
+    QByteArray finalImage;
+};
+
+void PrintTo(const StartFailureCase& row, std::ostream* out) { *out << row.name; }
+
+class PrintStartFailureTest : public PrinterStatusTest, public testing::WithParamInterface<StartFailureCase> {};
+
+// A print that cannot start gives the window back with the alert whose only
+// button ends the process as failed.
+TEST_P(PrintStartFailureTest, TheBusyIndicatorGoesOffWithOneLogLineAndTheUnknownErrorAlertEndsWith255) {
+    const StartFailureCase& row = GetParam();
+    settings().modelNumber = row.printerModel;
+    connectPrinter();
+    const LogCapture log;
+    if (!row.finalImage.isNull()) {
+        model_.imageSettings().setFinalImageData(row.finalImage);
+    }
+    pressPrintAndWait();
+
+    EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_FALSE(bar_->isPrintRunActive());
+    const std::string entries = log.entries();
+    EXPECT_THAT(entries, HasSubstr("\nCOMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: "));
+    EXPECT_EQ(countOccurrences(entries, "COMMUNICATION LOG"), 1u) << entries;
+    NotificationHandler& alerts = model_.notificationHandler();
+    ASSERT_TRUE(alerts.showBLEError());
+    const auto alert = alerts.messageManager().getMessage(MessageGroup::bleErrorCode);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->content, Strings::unknownError());
+    scheduler_.advance(1s);
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 0u);
+    EXPECT_TRUE(exit_.exits.empty());
+    alert->cancelAction();
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PrintStartFailureTest,
+    testing::Values(StartFailureCase{"the image cannot be rotated and cropped", "QZ731", QByteArray("no image")},
+                    StartFailureCase{"the printer service refuses the image", "XR-9", QByteArray()}),
+    [](const auto& info) { return test::testName(info.param.name); });
+
+TEST_F(PrinterStatusTest, OnePrintRunAtATimeFurtherPressesDoNothing) {
+    connectPrinter();
+    pressPrint();
+    scheduler_.advance(500ms);
+    pressPrint();
+    scheduler_.advance(500ms);
+    EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
+    pressPrint();
+    scheduler_.advance(3s);
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 1u);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError()) << "no second print was refused";
+    EXPECT_TRUE(bar_->isPrintRunActive());
+}
+
+// The print image as the colour pane's passes deliver it.
+class ImageSettingsStore final : public FinalImageStore {
+public:
+    explicit ImageSettingsStore(ImageSettings& settings) : settings_(settings) {}
+    QByteArray finalImageData() const override { return settings_.finalImageData(); }
+    void setFinalImageData(const QByteArray& data) override { settings_.setFinalImageData(data); }
+
+private:
+    ImageSettings& settings_;
+};
+
+TEST_F(PrinterStatusTest, APrintWaitsForAColourPassStillRunningAndSendsItsImage) {
+    connectPrinter();
+    ImageSettingsStore store(model_.imageSettings());
+    ImageProcessingViewModel& passes = model_.viewModel();
+    QSignalSpy settled(&passes, &ImageProcessingViewModel::passesSettled);
+    passes.updateFinalImageData({0, 0, 0, 0, 0, 50}, store, jobImage());
+    bar_->printProcess();
+    EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_EQ(service_.task(), nullptr) << "nothing is sent before the newest correction";
+
+    ASSERT_TRUE(settled.wait(60'000));
+    EXPECT_NE(model_.imageSettings().finalImageData(), jobImage());
+    EXPECT_NE(service_.task(), nullptr);
+    scheduler_.advance(10s);
+    EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
+}
+
+TEST_F(PrinterStatusTest, BackToDefaultPutsTheSettingsBackOnScreenOnlyAndApplyThenSavesThem) {
+    connectPrinter();
+    service_.startScanning();
+    ImageSettings& image = model_.imageSettings();
+    image.setSelectedImageQuality(ImageQuality::Natural);
+    image.setFinalImageData("corrected");
+    image.setCopyCount(3);
+    ColorGradientValue& colors = model_.colorGradientValues();
+    for (const auto set : {&ColorGradientValue::setValueCR, &ColorGradientValue::setValueMG,
+                           &ColorGradientValue::setValueYB, &ColorGradientValue::setBrightnessValue,
+                           &ColorGradientValue::setContrastValue, &ColorGradientValue::setSaturationValue}) {
+        (colors.*set)(9);
+    }
+    colors.setSaveSettings(true);
+    model_.setSelectedDevice(central().connectedDevice);
+    model_.policyHandling().setSelectedLogCollection(AgreeLogCollection::Disagree);
+    model_.policyHandling().setSelectedRegion(Region::Chinese);
+    DeviceList& devices = model_.connectedDeviceDisplay();
+    const DeviceList::Peripheral printer = devices.scannedBLEDevices().front();
+    devices.appendScannedBLEDevice(test::FakePeripheral::make("PELIKO-P-A3-0002"));
+    model_.eventHandler().setSearch(Strings::stopSearch());
+    model_.eventHandler().setSearchFlag(false);
+    model_.eventHandler().setOpac(true);
+    const QByteArray configurationBefore = storedConfiguration();
+
+    QTest::mouseClick(bar_->backToDefaultButton(), Qt::LeftButton);
+
+    EXPECT_EQ(image.selectedImageQuality(), ImageQuality::Rich);
+    EXPECT_EQ(image.finalImageData(), jobImage());
+    EXPECT_EQ(image.copyCount(), 1);
+    EXPECT_EQ(std::vector<qint64>({colors.valueCR(), colors.valueMG(), colors.valueYB(), colors.brightnessValue(),
+                                   colors.contrastValue(), colors.saturationValue()}),
+              std::vector<qint64>(6, 0));
+    EXPECT_FALSE(colors.saveSettings());
+    EXPECT_EQ(model_.selectedDevice(), nullptr);
+    EXPECT_EQ(model_.policyHandling().selectedLogCollection(), AgreeLogCollection::Agree);
+    EXPECT_EQ(model_.policyHandling().selectedRegion(), Region::Europe);
+    EXPECT_EQ(devices.scannedBLEDevices(), std::vector<DeviceList::Peripheral>{printer}) << "only connected printers";
+    EXPECT_FALSE(service_.isScanning());
+    EXPECT_EQ(model_.eventHandler().search(), Strings::search());
+    EXPECT_TRUE(model_.eventHandler().searchFlag());
+    EXPECT_FALSE(model_.eventHandler().opac());
+    EXPECT_EQ(storedConfiguration(), configurationBefore);
+
+    QTest::mouseClick(bar_->applyButton(), Qt::LeftButton);
+    const auto saved = nextStart();
+    EXPECT_EQ(saved->imageQuality(), ImageQuality::Rich);
+    EXPECT_EQ(saved->logCollection(), AgreeLogCollection::Agree);
+    EXPECT_EQ(saved->region(), Region::Europe);
+    EXPECT_FALSE(saved->isSaveSettingsChecked());
+}
+
+class ApplyCorrectionsTest : public PrinterStatusTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ApplyCorrectionsTest, TheSixCorrectionsAreSavedOnlyWithSaveSettings) {
+    const bool saveSettings = GetParam();
+    CONFIG& config = CONFIG::App();
+    for (const char* key :
+         {"cyanValue", "magentaValue", "yellowValue", "brightnessValue", "contrastValue", "saturationValue"}) {
+        config.configDict().setInteger(key, 7);
+    }
+    config.writeConfigDict();
+    ColorGradientValue& colors = model_.colorGradientValues();
+    colors.setValueCR(-11);
+    colors.setValueMG(12);
+    colors.setValueYB(-13);
+    colors.setBrightnessValue(14);
+    colors.setContrastValue(-15);
+    colors.setSaturationValue(16);
+    colors.setSaveSettings(saveSettings);
+    model_.policyHandling().setSelectedLogCollection(AgreeLogCollection::Disagree);
+
+    QTest::mouseClick(bar_->applyButton(), Qt::LeftButton);
+
+    const auto saved = nextStart();
+    EXPECT_EQ(saved->isSaveSettingsChecked(), saveSettings);
+    const std::vector<std::int64_t> stored = {saved->cyanValue(),       saved->magentaValue(),
+                                              saved->yellowValue(),     saved->brightnessValue(),
+                                              saved->contrastValue(),   saved->saturationValue()};
+    const std::vector<std::int64_t> expected =
+        saveSettings ? std::vector<std::int64_t>{-11, 12, -13, 14, -15, 16} : std::vector<std::int64_t>(6, 7);
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(DatasForPostHog::shared().selectedLogCollection, rawValue(AgreeLogCollection::Disagree))
+        << "the analytics consent follows the choice just saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveSettings, ApplyCorrectionsTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(PrinterStatusTest, CancelStopsTheScanAndEndsTheProcessNormally) {
+    service_.startScanning();
+    scheduler_.runDue();
+    ASSERT_TRUE(service_.isScanning());
+    QTest::mouseClick(bar_->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(service_.isScanning());
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{0});
+}
+
+TEST_F(PrinterStatusTest, TheRowsShowTheStatusAndVersionAsPlainTextAndTheFourButtons) {
+    std::vector<QString> texts;
+    for (const QLabel* label : bar_->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        texts.push_back(label->text());
+    }
+    EXPECT_THAT(texts, testing::IsSupersetOf({Strings::printerconnectionStatus(), QStringLiteral(":"),
+                                              Strings::aboutVersion() + CONFIG::App().buildVersion()}));
+    model_.printerStatusInstance().setPrinterStatusDisplay(QStringLiteral("<b>PELIKO</b>"));
+    texts.clear();
+    for (const QLabel* label : bar_->findChildren<QLabel*>()) {
+        texts.push_back(label->text());
+    }
+    EXPECT_THAT(texts, testing::Contains(QStringLiteral("<b>PELIKO</b>")));
+    EXPECT_EQ(bar_->backToDefaultButton()->text(), Strings::backToDefaultSettings());
+    EXPECT_EQ(bar_->printButton()->text(), Strings::print());
+    EXPECT_EQ(bar_->cancelButton()->text(), Strings::cancel());
+    EXPECT_EQ(bar_->applyButton()->text(), Strings::apply());
+}
+
+} // namespace
+} // namespace peliko
