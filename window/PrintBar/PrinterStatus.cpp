@@ -100,7 +100,9 @@ PrinterStatus::~PrinterStatus() = default;
 
 void PrinterStatus::buildRows() {
     auto* status = new QWidget(this);
+    // The three texts of the status stand apart as words do.
     auto* statusRow = tightRow();
+    statusRow->setSpacing(4);
     status->setLayout(statusRow);
     statusRow->addWidget(plainLabel(Strings::printerconnectionStatus(), status));
     statusRow->addWidget(plainLabel(QStringLiteral(":"), status));
