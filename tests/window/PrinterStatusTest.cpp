@@ -42,7 +42,9 @@ QByteArray storedConfiguration() {
 }
 
 // The configuration file as the next start reads it.
-std::unique_ptr<CONFIG> nextStart() { return std::make_unique<CONFIG>(std::make_unique<ConfigFile>(ConfigFile::standardPath())); }
+std::unique_ptr<CONFIG> nextStart() {
+    return std::make_unique<CONFIG>(std::make_unique<ConfigFile>(ConfigFile::standardPath()));
+}
 
 std::size_t countOccurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;

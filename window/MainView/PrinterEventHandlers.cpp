@@ -238,7 +238,8 @@ void PrinterEventHandlers::didDisconnectDevice(PelikoService* service, const Per
         NotificationSender::shared().postValueNotification(MessageGroup::information,
                                                            ErrorNotification::kConnectionCode, *code);
         DeviceList& devices = model_.connectedDeviceDisplay();
-        devices.setScannedBLEDevices(withoutNamed(devices.scannedBLEDevices(), service->central().deviceName(*peripheral)));
+        devices.setScannedBLEDevices(
+            withoutNamed(devices.scannedBLEDevices(), service->central().deviceName(*peripheral)));
         PrinterInfo::errorCode = connectionCodeText(*code);
         if (appState.stage() == Stage::PRINTING) {
             postPrintFailureWithConsent();
@@ -334,7 +335,8 @@ void PrinterEventHandlers::copyPrinted(PelikoService& service) {
         }
         return;
     }
-    Log::file(("COMMUNICATION LOG : PRINT SUCESS, DeviceID: " + model_.printerInfo().deviceSerialNumber()).toStdString());
+    Log::file(
+        ("COMMUNICATION LOG : PRINT SUCESS, DeviceID: " + model_.printerInfo().deviceSerialNumber()).toStdString());
     if (UsageAnalytics::hasConsent()) {
         analytics_.postPrintSuccessEvent(image.copyCount(), deviceID());
     }
