@@ -279,6 +279,11 @@ void PrintImageTask::startPrintImage() {
                 }
             } catch (const PelikoError& error) {
                 self->taskErrorDelegate(true, error);
+                // Busy with an earlier print: this copy is asked for again,
+                // as every busy answer is, once the printer should be free.
+                if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
+                    self->retryAfterPrintTime([self] { self->startPrintImage(); });
+                }
                 return;
             }
             self->startTaskDelegate();

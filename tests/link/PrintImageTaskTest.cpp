@@ -171,6 +171,32 @@ TEST_F(PrintImageTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeAndTheTransferGo
     EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
 }
 
+TEST_F(PrintImageTest, ABusyAnswerToThePrintCommandIsOneOpenTaskErrorAndTheCommandAgainAfterThePrintTime) {
+    settings().printSeconds = 2;
+    settings().busyTime = 2s;
+    ready();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    take();
+    printer_.model().answerNextWith(SID::PRINT_IMAGE, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
+    const std::size_t before = printer_.requests().size();
+    service_.startPrintImage();
+    scheduler_.advance(30s);
+
+    const Lines lines = take();
+    EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre(testing::EndsWith("taskError (1100, C2, E0001) PRINTING")));
+    EXPECT_THAT(linesWith(lines, "didEnd PRINTING"), testing::SizeIs(1));
+    std::vector<std::string> commands;
+    const auto all = printer_.requests();
+    for (auto frame = all.begin() + static_cast<std::ptrdiff_t>(before); frame != all.end(); ++frame) {
+        if (frameName(*frame) == "PRINT_IMAGE") {
+            commands.push_back(frameName(*frame));
+        }
+    }
+    EXPECT_EQ(commands.size(), 2u) << "the busy answer, then the print";
+    EXPECT_EQ(settings().filmCount, 9);
+}
+
 TEST_F(PrintImageTest, TheAdapterSwitchedOffDuringTheTransferEndsIt) {
     ready();
     printer_.setReplyDelay(10ms);

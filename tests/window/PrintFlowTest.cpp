@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace peliko {
@@ -116,6 +117,22 @@ TEST_F(PrintFlowTest, TwoCopiesShowTheirProgressAndTheProcessEndsTwoSecondsAfter
     EXPECT_EQ(events(), std::vector<std::string>{"print_success 2 QZ731-70420815"});
     EXPECT_FALSE(server_.isConnected(printer_)) << "the printer is let go before the end";
     EXPECT_EQ(rememberedPrinter(), QStringLiteral("PELIKO-P-A3-0001")) << "and stays remembered";
+}
+
+// A busy answer to the print command itself is asked again after the print
+// time, like every other busy answer: the print finishes without an alert.
+TEST_F(PrintFlowTest, ABusyAnswerToThePrintCommandIsAskedAgainAndThePrintFinishesWithoutAnAlert) {
+    settings().printSeconds = 2;
+    settings().busyTime = 2s;
+    connectPrinter();
+    printer_.model().answerNextWith(SID::PRINT_IMAGE, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
+    pressPrintAndWait();
+    scheduler_.advance(60s);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+    const std::vector<std::string> frames = frameNamesSinceFetch();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "PRINT_IMAGE"), 2) << "the busy answer, then the print";
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{0});
+    EXPECT_EQ(settings().filmCount, 9);
 }
 
 class ExitStatusTest;
