@@ -324,6 +324,23 @@ TEST_F(PrinterEventHandlersTest, AFailedConnectionRaisesItsAlertAndDropsThePrint
     EXPECT_EQ(events(), std::vector<std::string>{"connect_failure DE002"}) << "no event without consent";
 }
 
+// A disconnection puts the copy count back to 1 while copies may already be
+// counted: the loop ends all the same rather than asking the printer for ever.
+TEST_F(PrinterEventHandlersTest, TheCopyLoopEndsOnceTheCurrentCopyIsNoLongerBelowTheCount) {
+    connectedPrinter();
+    setStage(Stage::PRINTING);
+    model_.imageSettings().setCopyCount(3);
+    model_.imageSettings().setCurrentCopy(1);
+    reports_.pelikoServiceDidEnd(service_, PelikoTask::PRINTING);
+    EXPECT_EQ(model_.imageSettings().currentCopy(), 2);
+    EXPECT_EQ(model_.notificationHandler().appState().stage(), Stage::PRINTING) << "the third copy is asked for";
+
+    model_.imageSettings().setCopyCount(1);
+    reports_.pelikoServiceDidEnd(service_, PelikoTask::PRINTING);
+    EXPECT_EQ(model_.imageSettings().currentCopy(), 3);
+    EXPECT_EQ(model_.notificationHandler().appState().stage(), Stage::COMPLETED);
+}
+
 TEST_F(PrinterEventHandlersTest, ProgressReportsOfTransfersAndPrintsShowTheirTextAndMarkThePrint) {
     model_.imageSettings().setCopyCount(2);
     reports_.pelikoService(service_, 42, PelikoTask::INFO);

@@ -59,9 +59,6 @@ public:
     // Puts the settings on screen back to their defaults; nothing is saved.
     void backToDefaultSettings();
 
-    // The alert layer's question when the printer reports no film or an unexpected count.
-    CustomMessage filmQuestion();
-
     QPushButton* backToDefaultButton() const { return backToDefaultButton_; }
     QPushButton* printButton() const { return printButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -77,6 +74,8 @@ private:
     void pressPrint();
     void pressCancel();
     void showBarAlert(const QString& text);
+    // The alert layer's question when the printer reports no film or an unexpected count.
+    CustomMessage filmQuestion();
     void presentAlert();
     void retryAfterFilmQuestion();
     void giveUpAfterFilmQuestion();
