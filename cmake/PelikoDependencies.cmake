@@ -1,6 +1,6 @@
 set(CMAKE_AUTOMOC ON)
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Bluetooth Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Bluetooth DBus Test)
 find_package(PkgConfig REQUIRED)
 find_package(OpenCVModules REQUIRED)
 pkg_check_modules(Poppler REQUIRED IMPORTED_TARGET poppler-qt6)

@@ -1,6 +1,7 @@
 #include "QtBluetoothCentral.h"
 
 #include "platform/bluetooth/BluetoothLogging.h"
+#include "platform/bluetooth/system/BluezMtu.h"
 #include "platform/bluetooth/system/QtBluetoothPeripheral.h"
 #include "platform/bluetooth/system/QtUuid.h"
 
@@ -184,17 +185,25 @@ void QtBluetoothCentral::connect(const PeripheralPtr& peripheral) {
     }
     QLowEnergyController* controller = target->openController();
     const std::weak_ptr<QtBluetoothPeripheral> weak = target;
-    QObject::connect(controller, &QLowEnergyController::connected, &context_, [this, weak] {
+    const QPointer<QLowEnergyController> guarded(controller);
+    // The connection is reported once its write length is known.
+    const auto opened = [this, weak, guarded](std::optional<int> bluezMtu) {
         const auto peripheral = weak.lock();
-        if (!peripheral || peripheral->state() != PeripheralState::connecting) {
+        if (!peripheral || !guarded || peripheral->controller() != guarded ||
+            peripheral->state() != PeripheralState::connecting) {
             return;
         }
-        peripheral->connectionOpened();
+        peripheral->connectionOpened(bluezMtu);
         if (auto* delegate = this->delegate()) {
             delegate->centralDidConnect(*this, peripheral);
         }
+    };
+    QObject::connect(controller, &QLowEnergyController::connected, &context_, [this, weak, opened] {
+        const auto peripheral = weak.lock();
+        if (peripheral && peripheral->state() == PeripheralState::connecting) {
+            readBluezMtu(peripheral->device().address(), &context_, opened);
+        }
     }, Qt::QueuedConnection);
-    const QPointer<QLowEnergyController> guarded(controller);
     const auto ended = [this, weak, guarded] {
         const auto peripheral = weak.lock();
         if (!peripheral || peripheral->state() == PeripheralState::disconnected) {

@@ -3,6 +3,7 @@
 #include "platform/bluetooth/BluetoothLogging.h"
 #include "platform/bluetooth/system/QtUuid.h"
 
+#include <QLowEnergyConnectionParameters>
 #include <QLowEnergyDescriptor>
 
 #include <algorithm>
@@ -60,13 +61,32 @@ QLowEnergyController* QtBluetoothPeripheral::openController() {
     QObject::connect(controller_, &QLowEnergyController::mtuChanged, &context_, [this](int mtu) {
         setMaximumWriteValueLength(mtu > 3 ? static_cast<std::size_t>(mtu - 3) : kDefaultWriteLength);
     }, Qt::QueuedConnection);
+    // A slow transfer is explained by the connection interval; whatever the
+    // platform tells of it goes to the log.
+    QObject::connect(controller_, &QLowEnergyController::connectionUpdated, &context_,
+                     [address = device_.address().toString()](const QLowEnergyConnectionParameters& parameters) {
+                         qCInfo(lcPelikoBluetooth).nospace()
+                             << "connection parameters of " << address << ": interval "
+                             << parameters.minimumInterval() << " to " << parameters.maximumInterval()
+                             << " ms, latency " << parameters.latency() << ", supervision timeout "
+                             << parameters.supervisionTimeout() << " ms";
+                     }, Qt::QueuedConnection);
     return controller_;
 }
 
-void QtBluetoothPeripheral::connectionOpened() {
+void QtBluetoothPeripheral::connectionOpened(std::optional<int> bluezMtu) {
     setState(PeripheralState::connected);
-    const int mtu = controller_ ? controller_->mtu() : 0;
+    // Qt's BlueZ D-Bus backend never knows the MTU (-1); its kernel backend does.
+    const int qtMtu = controller_ ? controller_->mtu() : 0;
+    const int mtu = bluezMtu.value_or(qtMtu);
     setMaximumWriteValueLength(mtu > 3 ? static_cast<std::size_t>(mtu - 3) : kDefaultWriteLength);
+    QString source = QStringLiteral("no ATT MTU told");
+    if (mtu > 3) {
+        source = QStringLiteral("ATT MTU %1 from %2").arg(mtu).arg(bluezMtu ? QStringLiteral("BlueZ") : QStringLiteral("Qt"));
+    }
+    qCInfo(lcPelikoBluetooth).noquote().nospace()
+        << "connected to " << device_.address().toString() << ": " << source << ", write length "
+        << maximumWriteValueLengthWithoutResponse() << " bytes";
 }
 
 void QtBluetoothPeripheral::cancelRequested() {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace peliko::system {
@@ -33,9 +34,12 @@ public:
 
     // From the central.
     void heard(const QBluetoothDeviceInfo& device);
+    const QBluetoothDeviceInfo& device() const { return device_; }
     // A new controller in the connecting state, for the central to watch and start.
     QLowEnergyController* openController();
-    void connectionOpened();
+    QLowEnergyController* controller() const { return controller_; }
+    // Connected; the write length comes from the ATT MTU that BlueZ tells, else Qt's, else 20 bytes.
+    void connectionOpened(std::optional<int> bluezMtu);
     void cancelRequested();
     void connectionEnded();
 

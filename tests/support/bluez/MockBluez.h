@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace peliko::test {
+
+// A test's hold on the mock BlueZ (mock_bluez.py) that with-mock-bluez runs
+// on this process's private system bus: its control methods. A call that
+// fails fails the test.
+class MockBluez {
+public:
+    void setPowered(bool powered);
+    // A device without GATT table in range of the adapter; its object path.
+    QString addLeDevice(const QString& address, const QString& name, const QStringList& serviceUuids, int rssi);
+    void setAnswersConnections(const QString& device, bool answers);
+    bool isConnecting(const QString& device);
+    void dropLink(const QString& device);
+    // The peripherals of the virtual radio listening on `socket` come in range.
+    void bridgeRadio(const QString& socket);
+    // Whether characteristics carry BlueZ's MTU property.
+    void setMtuProperty(bool present);
+
+private:
+    QVariantList call(const QString& method, const QVariantList& arguments);
+};
+
+} // namespace peliko::test
