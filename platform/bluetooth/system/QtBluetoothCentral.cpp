@@ -210,6 +210,13 @@ void QtBluetoothCentral::connect(const PeripheralPtr& peripheral) {
             return;
         }
         const PeripheralState was = peripheral->state();
+        if (was != PeripheralState::disconnecting && adapterState() != CentralState::poweredOn) {
+            // BlueZ drops every connection before it tells that the adapter
+            // is off: such a loss is the state change's, which ends the
+            // connections without callbacks.
+            updateState();
+            return;
+        }
         const std::string reason = guarded && guarded->error() != QLowEnergyController::NoError
                                        ? guarded->errorString().toStdString()
                                        : std::string("the connection was lost");

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace peliko {
 namespace {
@@ -339,6 +340,68 @@ INSTANTIATE_TEST_SUITE_P(
         WriteLengthCase{"MTU 517", 517, true, 514, "ATT MTU 517 from BlueZ, write length 514 bytes"},
         WriteLengthCase{"no MTU property", 517, false, 20, "no ATT MTU told, write length 20 bytes"}),
     [](const auto& info) { return test::testName(info.param.description); });
+
+struct LinkLossCase {
+    std::string description;
+    std::function<void(test::MockBluez&, BridgedPrinter&)> lose;
+};
+
+void PrintTo(const LinkLossCase& row, std::ostream* out) { *out << row.description; }
+
+class LinkLoss : public SystemBluetoothOnBluez, public testing::WithParamInterface<LinkLossCase> {};
+
+TEST_P(LinkLoss, IsReportedAsADisconnectionWithAnError) {
+    BridgedPrinter bridged(mock_, {});
+    const PeripheralPtr printer = discoverOne();
+    central_->connect(printer);
+    ASSERT_EQ(nextReport(), "connected");
+    GetParam().lose(mock_, bridged);
+    EXPECT_EQ(nextReport(), "disconnected, error the connection was lost");
+    EXPECT_EQ(printer->state(), PeripheralState::disconnected);
+    EXPECT_EQ(central_->state(), CentralState::poweredOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemBluetoothOnBluez, LinkLoss,
+    testing::Values(LinkLossCase{"the adapter loses it",
+                                 [](test::MockBluez& mock, BridgedPrinter&) {
+                                     mock.dropLink(QStringLiteral("/org/bluez/hci0/dev_7E_8F_90_A1_B2_C3"));
+                                 }},
+                    LinkLossCase{"the printer ends it",
+                                 [](test::MockBluez&, BridgedPrinter& bridged) {
+                                     bridged.server().drop(bridged.printer(), "the printer went away");
+                                 }}),
+    [](const auto& info) { return test::testName(info.param.description); });
+
+TEST_F(SystemBluetoothOnBluez, SwitchingTheAdapterOffEndsTheConnectionWithTheStateChange) {
+    BridgedPrinter bridged(mock_, {});
+    const PeripheralPtr printer = discoverOne();
+    central_->connect(printer);
+    ASSERT_EQ(nextReport(), "connected");
+    mock_.setPowered(false);
+    EXPECT_EQ(nextReport(), "state poweredOff");
+    EXPECT_EQ(printer->state(), PeripheralState::disconnected);
+    ASSERT_TRUE(test::waitUntil([&] { return !bridged.server().isConnected(bridged.printer()); }));
+    test::settleEvents();
+    EXPECT_THAT(recorder_.take(), IsEmpty());
+}
+
+TEST_F(SystemBluetoothOnBluez, APendingConnectionToASilentDeviceIsCancelledQuietly) {
+    const QString silent = mock_.addLeDevice(QString::fromLatin1(kPrinterAddress), QStringLiteral("PELIKO-P-A3-0001"),
+                                            {QString::fromLatin1(kFirstPrintService)}, -60);
+    mock_.setAnswersConnections(silent, false);
+    const PeripheralPtr printer = discoverOne();
+    central_->connect(printer);
+    ASSERT_TRUE(test::waitUntil([&] { return mock_.isConnecting(silent); }));
+    EXPECT_EQ(printer->state(), PeripheralState::connecting);
+    recorder_.whileCalling([&] { central_->cancelPeripheralConnection(printer); });
+    EXPECT_EQ(printer->state(), PeripheralState::disconnected);
+    ASSERT_TRUE(test::waitUntil([&] { return !mock_.isConnecting(silent); })) << "the attempt reaches BlueZ's end";
+    test::settleEvents();
+    std::vector<std::string> reports = recorder_.take();
+    std::erase_if(reports, [](const std::string& line) { return line.starts_with("discovered"); });
+    EXPECT_THAT(reports, IsEmpty());
+}
 
 } // namespace
 } // namespace peliko
