@@ -65,7 +65,7 @@ QLowEnergyController* QtBluetoothPeripheral::openController() {
     // platform tells of it goes to the log.
     QObject::connect(controller_, &QLowEnergyController::connectionUpdated, &context_,
                      [address = device_.address().toString()](const QLowEnergyConnectionParameters& parameters) {
-                         qCInfo(lcPelikoBluetooth).nospace()
+                         qCInfo(lcPelikoBluetooth).noquote().nospace()
                              << "connection parameters of " << address << ": interval "
                              << parameters.minimumInterval() << " to " << parameters.maximumInterval()
                              << " ms, latency " << parameters.latency() << ", supervision timeout "
