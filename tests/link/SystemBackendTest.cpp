@@ -78,7 +78,8 @@ QByteArray contentsOf(const QString& path) {
 // The lines of the printer program's transcript of one kind ("write", "request").
 qsizetype transcriptCount(const QString& transcript, const QByteArray& kind) {
     const QList<QByteArray> lines = contentsOf(transcript).split('\n');
-    return std::count_if(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.startsWith(kind + ' '); });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const QByteArray& line) { return line.startsWith(kind + ' '); });
 }
 
 // The application's printer service on the platform's central, as the

@@ -82,7 +82,9 @@ void QtBluetoothPeripheral::connectionOpened(std::optional<int> bluezMtu) {
     setMaximumWriteValueLength(mtu > 3 ? static_cast<std::size_t>(mtu - 3) : kDefaultWriteLength);
     QString source = QStringLiteral("no ATT MTU told");
     if (mtu > 3) {
-        source = QStringLiteral("ATT MTU %1 from %2").arg(mtu).arg(bluezMtu ? QStringLiteral("BlueZ") : QStringLiteral("Qt"));
+        source = QStringLiteral("ATT MTU %1 from %2")
+                     .arg(mtu)
+                     .arg(bluezMtu ? QStringLiteral("BlueZ") : QStringLiteral("Qt"));
     }
     qCInfo(lcPelikoBluetooth).noquote().nospace()
         << "connected to " << device_.address().toString() << ": " << source << ", write length "

@@ -1,8 +1,8 @@
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "platform/bluetooth/system/QtBluetoothCentral.h"
+#include "protocol/Bytes.h"
 #include "protocol/Request.h"
 #include "protocol/SID.h"
-#include "protocol/Bytes.h"
 #include "tests/platform/bluetooth/BluetoothRecorder.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TestNames.h"
@@ -22,7 +22,6 @@
 namespace peliko {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
@@ -31,6 +30,10 @@ constexpr const char* kFirstPrintService = "0000E0FF-3C17-D293-8E48-14FE2E4DA212
 constexpr const char* kSecondPrintService = "70954782-2D83-473D-9E5F-81E1D02D5273";
 constexpr const char* kHeartRateService = "180D";
 constexpr const char* kPrinterAddress = "C0:FF:EE:00:00:01";
+// The address the radio bridge gives the simulated printer: the last six
+// bytes of its identifier.
+constexpr const char* kBridgedAddress = "7E:8F:90:A1:B2:C3";
+constexpr const char* kBridgedDevice = "/org/bluez/hci0/dev_7E_8F_90_A1_B2_C3";
 
 // The system backend as the application makes it, on this test's own bus
 // with the mock BlueZ (with-mock-bluez), its callbacks recorded as lines.
@@ -80,15 +83,18 @@ protected:
         return "(no line starting with " + std::string(prefix) + ")";
     }
 
-    // The central on, a scan of every peripheral, and the first one heard.
+    // The central on, a scan of every peripheral, and the first one heard
+    // (none when nothing is heard).
     PeripheralPtr discoverOne() {
         makeCentral();
         EXPECT_EQ(next(), "state poweredOn");
         central_->scanForPeripherals(std::nullopt);
-        nextStartingWith("discovered");
+        EXPECT_THAT(nextStartingWith("discovered"), testing::StartsWith("discovered"));
         central_->stopScan();
         const PeripheralPtr peripheral = recorder_.lastPeripheral();
-        peripheral->setDelegate(&recorder_);
+        if (peripheral) {
+            peripheral->setDelegate(&recorder_);
+        }
         return peripheral;
     }
 
@@ -227,6 +233,7 @@ TEST_P(PrinterGeneration, ConnectsResolvesNotifiesAndAnswersAWriteWithANotificat
     radio.generation = GetParam().generation;
     BridgedPrinter bridged(mock_, radio);
     const PeripheralPtr printer = discoverOne();
+    ASSERT_TRUE(printer);
 
     recorder_.whileCalling([&] { central_->connect(printer); });
     EXPECT_EQ(printer->state(), PeripheralState::connecting);
@@ -316,6 +323,7 @@ TEST_P(WriteLength, ComesFromBluezsMtuPropertyAndAWriteOfThatLengthArrivesWhole)
     radio.mtu = GetParam().mtu;
     BridgedPrinter bridged(mock_, radio);
     const PeripheralPtr printer = discoverOne();
+    ASSERT_TRUE(printer);
     consoleLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepConsoleLine);
     central_->connect(printer);
@@ -323,14 +331,16 @@ TEST_P(WriteLength, ComesFromBluezsMtuPropertyAndAWriteOfThatLengthArrivesWhole)
     qInstallMessageHandler(previous);
     ASSERT_EQ(connected, "connected");
     EXPECT_EQ(printer->maximumWriteValueLengthWithoutResponse(), GetParam().writeLength);
-    EXPECT_THAT(consoleLines(), ElementsAre("peliko.bluetooth: connected to 7E:8F:90:A1:B2:C3: " + GetParam().logLine));
+    EXPECT_THAT(consoleLines(), ElementsAre("peliko.bluetooth: connected to " + std::string(kBridgedAddress) + ": " +
+                                            GetParam().logLine));
 
     const CharacteristicPtr write = characteristicOf(printer, "70954783-2D83-473D-9E5F-81E1D02D5273");
     ASSERT_TRUE(write);
     printer->writeValue(test::packet(0, Bytes(GetParam().writeLength - 11)), write, WriteType::withoutResponse);
     ASSERT_TRUE(test::waitUntil([&] { return !bridged.printer().transcript().empty(); }));
     EXPECT_EQ(bridged.printer().transcript().front().bytes.size(), GetParam().writeLength);
-    EXPECT_TRUE(bridged.server().isConnected(bridged.printer())) << "the radio takes no write longer than the link allows";
+    EXPECT_TRUE(bridged.server().isConnected(bridged.printer()))
+        << "the radio takes no write longer than the link allows";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,6 +363,7 @@ class LinkLoss : public SystemBluetoothOnBluez, public testing::WithParamInterfa
 TEST_P(LinkLoss, IsReportedAsADisconnectionWithAnError) {
     BridgedPrinter bridged(mock_, {});
     const PeripheralPtr printer = discoverOne();
+    ASSERT_TRUE(printer);
     central_->connect(printer);
     ASSERT_EQ(nextReport(), "connected");
     GetParam().lose(mock_, bridged);
@@ -365,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
     SystemBluetoothOnBluez, LinkLoss,
     testing::Values(LinkLossCase{"the adapter loses it",
                                  [](test::MockBluez& mock, BridgedPrinter&) {
-                                     mock.dropLink(QStringLiteral("/org/bluez/hci0/dev_7E_8F_90_A1_B2_C3"));
+                                     mock.dropLink(QString::fromLatin1(kBridgedDevice));
                                  }},
                     LinkLossCase{"the printer ends it",
                                  [](test::MockBluez&, BridgedPrinter& bridged) {
@@ -376,6 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SystemBluetoothOnBluez, SwitchingTheAdapterOffEndsTheConnectionWithTheStateChange) {
     BridgedPrinter bridged(mock_, {});
     const PeripheralPtr printer = discoverOne();
+    ASSERT_TRUE(printer);
     central_->connect(printer);
     ASSERT_EQ(nextReport(), "connected");
     mock_.setPowered(false);
@@ -391,6 +403,7 @@ TEST_F(SystemBluetoothOnBluez, APendingConnectionToASilentDeviceIsCancelledQuiet
                                             {QString::fromLatin1(kFirstPrintService)}, -60);
     mock_.setAnswersConnections(silent, false);
     const PeripheralPtr printer = discoverOne();
+    ASSERT_TRUE(printer);
     central_->connect(printer);
     ASSERT_TRUE(test::waitUntil([&] { return mock_.isConnecting(silent); }));
     EXPECT_EQ(printer->state(), PeripheralState::connecting);
