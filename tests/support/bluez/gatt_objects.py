@@ -76,10 +76,10 @@ class GattTable:
                     ('StartNotify', '', '', _start_notify),
                     ('StopNotify', '', '', _stop_notify),
                 ])
-                objects = mockobject.objects[path]
-                objects.table = self
-                objects.key = (full_uuid(service['uuid']), full_uuid(characteristic['uuid']))
-                self.characteristics[objects.key] = path
+                characteristic_object = mockobject.objects[path]
+                characteristic_object.table = self
+                characteristic_object.key = (full_uuid(service['uuid']), full_uuid(characteristic['uuid']))
+                self.characteristics[characteristic_object.key] = path
                 if properties & 0x30:
                     handle += 1
                     self._add(f'{path}/desc{handle:04x}', DESCRIPTOR_IFACE, {
