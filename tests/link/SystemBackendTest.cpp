@@ -70,6 +70,34 @@ TEST(SystemBackendCentral, GivesUpAPrinterThatNeverAnswersAfterFifteenSeconds) {
     EXPECT_EQ(central->devices.front()->state(), PeripheralState::disconnected);
 }
 
+// Bluetooth switched off while a printer is connected: the printer is not
+// reported lost on its own (which the window shows as a printer switched
+// off), but cleaned up with the state change.
+TEST(SystemBackendCentral, SwitchingBluetoothOffWhileConnectedIsReportedAsBluetoothOff) {
+    qunsetenv("PELIKO_VIRTUAL_RADIO");
+    test::VirtualScheduler scheduler;
+    ScopedScheduler scope(scheduler);
+    test::MockBluez mock;
+    mock.addLeDevice(QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("PELIKO-P-A3-0001"),
+                     {QStringLiteral("0000E0FF-3C17-D293-8E48-14FE2E4DA212")}, -60);
+    test::RecordingPrinterService service(scheduler);
+    const auto central = std::make_shared<BTConnectionService>(makeBluetoothCentral(), service);
+    service.attach(*central);
+    central->startRunning();
+    ASSERT_TRUE(test::waitUntil([&] { return !central->devices.empty(); }, kDeadline));
+    central->connectDevice(central->devices.front(), true);
+    scheduler.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return central->connectedDevice != nullptr; }, kDeadline));
+    service.take();
+
+    mock.setPowered(false);
+    ASSERT_TRUE(test::waitUntil([&] { return central->centralManager().state() == CentralState::poweredOff; },
+                                kDeadline));
+    EXPECT_THAT(linesWith(service.take(), " did"),
+                ElementsAre("1000 ms didDisconnectDevice PELIKO-P-A3-0001 (1003, F3, E0001)",
+                            "1000 ms didChangeBluetoothState POWER_OFF (1003, F3, DE004)"));
+}
+
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
