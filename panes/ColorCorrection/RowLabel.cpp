@@ -1,0 +1,20 @@
+#include "RowLabel.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace peliko {
+
+QLabel* rowLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
+}
+
+QSize labelSize(const QLabel& label, int columnWidth, int rowHeight) {
+    return {std::max(columnWidth, label.sizeHint().width()), rowHeight};
+}
+
+} // namespace peliko

@@ -1,0 +1,79 @@
+#include "PreviewPopover.h"
+
+#include "core/Strings.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace peliko {
+
+namespace {
+
+constexpr QPoint kCaptionPosition{12, 2};
+constexpr QPoint kOkPosition{130, 203};
+constexpr int kAnchorGap = 4;
+
+} // namespace
+
+PreviewPopover::PreviewPopover(const QImage& frame, QWidget* anchor)
+    : QWidget(anchor, Qt::Popup), anchor_(anchor), frame_(frame), okButton_(new QPushButton(Strings::ok(), this)) {
+    setFixedSize(kSize);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    auto* caption = new QLabel(Strings::printPreviewtext(), this);
+    caption->setTextFormat(Qt::PlainText);
+    caption->move(kCaptionPosition);
+    caption->adjustSize();
+
+    QPalette black = okButton_->palette();
+    black.setColor(QPalette::ButtonText, Qt::black);
+    okButton_->setPalette(black);
+    okButton_->adjustSize();
+    okButton_->move(kOkPosition);
+    connect(okButton_, &QPushButton::clicked, this, &PreviewPopover::okClicked);
+}
+
+void PreviewPopover::setImageData(const QByteArray& imageData) {
+    picture_ = QImage::fromData(imageData);
+    update();
+}
+
+void PreviewPopover::present() {
+    const QPoint anchorTop = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, 0));
+    QPoint topLeft(anchorTop.x() - width() / 2, anchorTop.y() - kAnchorGap - height());
+    const QScreen* screen = anchor_->screen();
+    if (screen && topLeft.y() < screen->availableGeometry().top()) {
+        topLeft.setY(anchor_->mapToGlobal(QPoint(0, anchor_->height())).y() + kAnchorGap);
+    }
+    move(topLeft);
+    show();
+}
+
+void PreviewPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!picture_.isNull()) {
+        // The picture's frame is centred in the pop-over, 2 points lower.
+        const QPointF frameTopLeft((width() - kPictureFrame.width()) / 2.0,
+                                   (height() - kPictureFrame.height() - kPictureTop) / 2.0 + kPictureTop);
+        const QRectF target(frameTopLeft.x() + kImageCoordinates.x() - kPictureFrame.width() / 2.0,
+                            frameTopLeft.y() + kImageCoordinates.y() - kPictureFrame.height() / 2.0,
+                            kPictureFrame.width(), kPictureFrame.height());
+        painter.drawImage(target, picture_);
+    }
+    if (!frame_.isNull()) {
+        painter.drawImage(rect(), frame_);
+    }
+}
+
+void PreviewPopover::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit closed();
+}
+
+} // namespace peliko

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "panes/Shared/Binding.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+
+namespace peliko {
+
+class FilmInfo;
+class ImageSettings;
+class MessageSheet;
+class PreviewPopover;
+class PrinterInfo;
+class Stepper;
+class StepperTextField;
+class Thumbnail;
+
+// The print-settings pane: the film's facts and the sheets left, the print
+// mode, the landscape direction with a thumbnail and a preview of the
+// corrected picture, and the number of copies.
+class PrintingPreferencesItem final : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool showSheet READ showSheet WRITE setShowSheet NOTIFY showSheetChanged)
+
+public:
+    static constexpr QSize kThumbnailSize{90, 60};
+
+    // `showingImagePreview` opens and closes the preview; the window may set it too.
+    PrintingPreferencesItem(Binding<bool> showingImagePreview, PrinterInfo& printerInfo, ImageSettings& imageSettings,
+                            QWidget* parent = nullptr);
+
+    // The sheets left as the printer reports them; a count above 10, which
+    // no film pack holds, reads "0".
+    QString checkingRemainingFilm() const;
+
+    // The picture of `imageData` drawn at exactly `targetSize`, or none when the bytes do not decode.
+    static std::optional<QImage> resizeImage(const QByteArray& imageData, const QSize& targetSize);
+
+    // The invalid-copies sheet is up.
+    bool showSheet() const { return showSheet_; }
+    void setShowSheet(bool value);
+
+    FilmInfo* remainingFilmRow() const { return remainingFilmRow_; }
+    QComboBox* modePicker() const { return modePicker_; }
+    Thumbnail* thumbnail() const { return thumbnail_; }
+    QPushButton* previewButton() const { return previewButton_; }
+    PreviewPopover* previewPopover() const { return previewPopover_; }
+    StepperTextField* copiesField() const { return copiesField_; }
+    Stepper* stepper() const { return stepper_; }
+    MessageSheet* invalidCopiesSheet() const { return invalidCopiesSheet_; }
+
+signals:
+    void showSheetChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* filmGroup();
+    QWidget* modeGroup();
+    QWidget* directionGroup();
+    QWidget* copiesGroup();
+    void followPreviewFlag();
+
+    Binding<bool> showingImagePreview_;
+    PrinterInfo& printerInfo_;
+    ImageSettings& imageSettings_;
+    bool showSheet_ = false;
+    FilmInfo* remainingFilmRow_ = nullptr;
+    QComboBox* modePicker_ = nullptr;
+    Thumbnail* thumbnail_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
+    PreviewPopover* previewPopover_ = nullptr;
+    StepperTextField* copiesField_ = nullptr;
+    Stepper* stepper_ = nullptr;
+    MessageSheet* invalidCopiesSheet_ = nullptr;
+};
+
+} // namespace peliko

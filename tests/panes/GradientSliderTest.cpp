@@ -1,0 +1,91 @@
+#include "panes/ColorCorrection/GradientSlider.h"
+#include "tests/panes/PaneTesting.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace peliko {
+namespace {
+
+constexpr int kTrackWidth = 218;
+
+// A slider over -50 to 50 with a track of `trackWidth`, bound to the cyan-red value.
+struct SliderOnValue {
+    explicit SliderOnValue(int trackWidth = kTrackWidth)
+        : slider([this] { ++endedGestures; }, test::cyanRedValue(values), {-50.0, 50.0}, {Qt::cyan, Qt::red}) {
+        slider.setGeometry(GradientSlider::frameForTrack(QRect(0, 0, trackWidth, GradientSlider::kContentHeight)));
+        values.setValueCR(33);
+    }
+
+    // `x` is measured from the track's leading end.
+    void send(QEvent::Type type, double x) {
+        test::sendMouse(slider, type, QPointF(x + GradientSlider::kOverhang.left(), 15));
+    }
+
+    ColorGradientValue values;
+    int endedGestures = 0;
+    GradientSlider slider;
+};
+
+struct PressCase {
+    double x;
+    qint64 value;
+};
+
+void PrintTo(const PressCase& row, std::ostream* out) { *out << "x " << row.x << " gives " << row.value; }
+
+class GradientSliderPressTest : public testing::TestWithParam<PressCase> {};
+
+// The value under the pointer, truncated toward zero: never rounded, never floored.
+TEST_P(GradientSliderPressTest, APressWritesTheIntegerUnderThePointer) {
+    SliderOnValue fixture;
+    fixture.send(QEvent::MouseButtonPress, GetParam().x);
+    EXPECT_EQ(fixture.values.valueCR(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GradientSliderPressTest,
+                         testing::Values(PressCase{-20, -50}, PressCase{0, -50}, PressCase{1, -49},
+                                         PressCase{106, -1}, PressCase{107.91, 0}, PressCase{109, 0},
+                                         PressCase{111, 0}, PressCase{112, 1}, PressCase{217, 49},
+                                         PressCase{218, 50}, PressCase{300, 50}),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             name << "x_" << info.param.x;
+                             return test::testName(name.str());
+                         });
+
+TEST(GradientSliderTest, ADragWritesEveryPositionAndItsEndIsReported) {
+    SliderOnValue fixture;
+    fixture.send(QEvent::MouseButtonPress, 109);
+    EXPECT_EQ(fixture.values.valueCR(), 0);
+    fixture.send(QEvent::MouseMove, 120);
+    EXPECT_EQ(fixture.values.valueCR(), 5);
+    EXPECT_EQ(fixture.endedGestures, 0);
+    fixture.send(QEvent::MouseButtonRelease, 120);
+    EXPECT_EQ(fixture.endedGestures, 1);
+
+    // Moving with no button held is no drag.
+    test::sendMouse(fixture.slider, QEvent::MouseMove, QPointF(30, 15), Qt::NoButton);
+    EXPECT_EQ(fixture.values.valueCR(), 5);
+}
+
+TEST(GradientSliderTest, WithoutWidthAPressChangesNothing) {
+    SliderOnValue fixture(0);
+    fixture.send(QEvent::MouseButtonPress, 0);
+    EXPECT_EQ(fixture.values.valueCR(), 33);
+}
+
+TEST(GradientSliderTest, TheThumbIsCentredOnTheValuesPosition) {
+    SliderOnValue fixture;
+    fixture.values.setValueCR(0);
+    EXPECT_DOUBLE_EQ(fixture.slider.thumbOffset(), 109 - 6.5);
+    fixture.values.setValueCR(-50);
+    EXPECT_DOUBLE_EQ(fixture.slider.thumbOffset(), -6.5);
+    fixture.values.setValueCR(50);
+    EXPECT_DOUBLE_EQ(fixture.slider.thumbOffset(), 218 - 6.5);
+}
+
+} // namespace
+} // namespace peliko
