@@ -150,13 +150,17 @@ QWidget* PrintingPreferencesItem::modeGroup() {
     label->setFixedWidth(kModeLabelWidth);
     auto* colon = plainText(kColon, nullptr);
     colon->setFixedWidth(kColonWidth);
-    colon->setAlignment(Qt::AlignHCenter);
-    row->addWidget(label);
-    row->addWidget(colon);
-    row->addWidget(modePicker_);
+    colon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(label, 0, Qt::AlignTop);
+    row->addWidget(colon, 0, Qt::AlignTop);
+    row->addWidget(modePicker_, 0, Qt::AlignTop);
     row->addStretch();
+    auto* centred = new QVBoxLayout;
+    centred->addStretch();
+    centred->addLayout(row);
+    centred->addStretch();
 
-    auto* group = new TitledGroupBox(Strings::printSetting(), contentArea(kModeContent, 10, row), this);
+    auto* group = new TitledGroupBox(Strings::printSetting(), contentArea(kModeContent, 10, centred), this);
     group->setContentsMargins(kGroupLeading, 0, 0, 0);
     return group;
 }
