@@ -42,6 +42,7 @@ constexpr int kPickerWidth = 170;
 constexpr QSize kCopiesBox{48, 22};
 constexpr QSize kCopiesField{36, 22};
 const QString kColon = QStringLiteral(":");
+constexpr int kDefaultSpacing = 8;
 
 QLabel* plainText(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -90,6 +91,7 @@ PrintingPreferencesItem::PrintingPreferencesItem(Binding<bool> showingImagePrevi
     column->addWidget(modeGroup(), 0, Qt::AlignLeading);
     column->addSpacing(kGroupTop);
     auto* lowerRow = new QHBoxLayout;
+    lowerRow->setSpacing(kDefaultSpacing);
     lowerRow->addStretch();
     lowerRow->addSpacing(kGroupLeading);
     lowerRow->addWidget(directionGroup());

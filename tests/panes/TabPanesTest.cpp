@@ -1,3 +1,5 @@
+#include "panes/ColorCorrection/ColorSettings.h"
+#include "panes/PrintSettings/PrintingPreferencesItem.h"
 #include "panes/TabPanes.h"
 #include "tests/window/FakeBluetoothPower.h"
 #include "window/MainView/MainViewModel.h"
@@ -26,6 +28,17 @@ TEST(TabPanesTest, EveryTabGivesANewPaneOwnedByItsHost) {
         EXPECT_NE(first, second);
         EXPECT_EQ(first->parent(), &host);
     }
+}
+
+TEST(TabPanesTest, ThePrintSettingsAndColourTabsGetTheirPanes) {
+    PelikoServiceSignals reports;
+    test::FakeBluetoothPower power;
+    test::RecordingExit exit;
+    MainViewModel model({reports, power, exit});
+    QWidget host;
+    TabPanes panes;
+    EXPECT_NE(qobject_cast<PrintingPreferencesItem*>(panes.makePane(1, model, &host)), nullptr);
+    EXPECT_NE(qobject_cast<ColorSettings*>(panes.makePane(2, model, &host)), nullptr);
 }
 
 } // namespace
