@@ -102,12 +102,13 @@ void PrintTo(const TextRuleCase& row, std::ostream* out) { *out << '"' << row.en
 
 class SliderTextFieldRuleTest : public testing::TestWithParam<TextRuleCase> {};
 
-// From a field showing 7: what an edit leaves in the field, in the value,
-// in the commits and in the sheet flag. The text rule never raises the
-// print's flag.
+// From a field showing 7, being edited: what an edit leaves in the field,
+// in the value, in the commits and in the sheet flag. The text rule never
+// raises the print's flag, and a sheet coming up does not end the editing.
 TEST_P(SliderTextFieldRuleTest, AnEditEndsInTheseTextValueCommitsAndSheet) {
     const TextRuleCase& row = GetParam();
     FieldOnValue fixture(7);
+    fixture.beginEditing();
     fixture.enter(QString::fromLatin1(row.entered));
     EXPECT_EQ(fixture.field->text(), QString::fromLatin1(row.text));
     EXPECT_EQ(fixture.field->lineEdit()->text(), QString::fromLatin1(row.text));
