@@ -39,11 +39,6 @@ const QColor kSystemBlue(0, 122, 255);
 
 using Property = Binding<qint64>;
 
-Property bindingOf(ColorGradientValue& values, qint64 (ColorGradientValue::*get)() const,
-                   void (ColorGradientValue::*set)(qint64), void (ColorGradientValue::*changed)()) {
-    return Property(values, get, set, changed);
-}
-
 } // namespace
 
 const std::vector<GridColumn>& ColorSettings::colorGridColumns() {
@@ -74,29 +69,29 @@ ColorSettings::ColorSettings(Binding<QByteArray> imageData, CorrectionEnvironmen
     const IntTextFieldConfig range{kLowestCorrection, kHighestCorrection};
     colorRows_ = {
         new ColorRow(colorGridColumns(), Strings::cyan(), kCyan, Strings::red(), kSystemRed, 0,
-                     bindingOf(values, &ColorGradientValue::valueCR, &ColorGradientValue::setValueCR,
+                     Property(values, &ColorGradientValue::valueCR, &ColorGradientValue::setValueCR,
                                &ColorGradientValue::valueCRChanged),
                      range, environment_, this),
         new ColorRow(colorGridColumns(), Strings::magenta(), kMagenta, Strings::green(), kSystemGreen, 1,
-                     bindingOf(values, &ColorGradientValue::valueMG, &ColorGradientValue::setValueMG,
+                     Property(values, &ColorGradientValue::valueMG, &ColorGradientValue::setValueMG,
                                &ColorGradientValue::valueMGChanged),
                      range, environment_, this),
         new ColorRow(colorGridColumns(), Strings::yellow(), kSystemYellow, Strings::blue(), kSystemBlue, 2,
-                     bindingOf(values, &ColorGradientValue::valueYB, &ColorGradientValue::setValueYB,
+                     Property(values, &ColorGradientValue::valueYB, &ColorGradientValue::setValueYB,
                                &ColorGradientValue::valueYBChanged),
                      range, environment_, this)};
     singleSliderRows_ = {
         new SingleSliderRow(gridColumns(), Strings::brightness(),
-                            bindingOf(values, &ColorGradientValue::brightnessValue,
+                            Property(values, &ColorGradientValue::brightnessValue,
                                       &ColorGradientValue::setBrightnessValue,
                                       &ColorGradientValue::brightnessValueChanged),
                             range, 0, environment_, this),
         new SingleSliderRow(gridColumns(), Strings::contrast(),
-                            bindingOf(values, &ColorGradientValue::contrastValue,
+                            Property(values, &ColorGradientValue::contrastValue,
                                       &ColorGradientValue::setContrastValue, &ColorGradientValue::contrastValueChanged),
                             range, 1, environment_, this),
         new SingleSliderRow(gridColumns(), Strings::saturation(),
-                            bindingOf(values, &ColorGradientValue::saturationValue,
+                            Property(values, &ColorGradientValue::saturationValue,
                                       &ColorGradientValue::setSaturationValue,
                                       &ColorGradientValue::saturationValueChanged),
                             range, 2, environment_, this)};

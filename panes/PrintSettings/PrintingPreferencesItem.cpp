@@ -9,7 +9,6 @@
 #include "core/LanguageManager.h"
 #include "core/Model/EventHandler.h"
 #include "core/Model/ImageSettings.h"
-#include "core/Model/Observable.h"
 #include "core/Model/PrinterInfo.h"
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/Strings.h"
@@ -169,12 +168,12 @@ QWidget* PrintingPreferencesItem::modeGroup() {
 
 QWidget* PrintingPreferencesItem::directionGroup() {
     thumbnail_ = new Thumbnail;
-    thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), kThumbnailSize));
+    thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
     previewButton_ = new QPushButton(Strings::printPreview());
     previewPopover_ = new PreviewPopover(photoFrame(), previewButton_);
     previewPopover_->setImageData(imageSettings_.finalImageData());
     connect(&imageSettings_, &ImageSettings::finalImageDataChanged, this, [this] {
-        thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), kThumbnailSize));
+        thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
         previewPopover_->setImageData(imageSettings_.finalImageData());
     });
 

@@ -29,8 +29,6 @@ class PrintingPreferencesItem final : public QWidget {
     Q_PROPERTY(bool showSheet READ showSheet WRITE setShowSheet NOTIFY showSheetChanged)
 
 public:
-    static constexpr QSize kThumbnailSize{90, 60};
-
     // `showingImagePreview` opens and closes the preview; the window may set it too.
     PrintingPreferencesItem(Binding<bool> showingImagePreview, PrinterInfo& printerInfo, ImageSettings& imageSettings,
                             QWidget* parent = nullptr);
