@@ -130,7 +130,8 @@ QWidget* PrintingPreferencesItem::modeGroup() {
     modePicker_->addItem(texts.localizedString(QStringLiteral("peliko-Natural Mode")),
                          QVariant::fromValue(rawValue(ImageQuality::Natural)));
     const auto showMode = [this] {
-        modePicker_->setCurrentIndex(modePicker_->findData(QVariant::fromValue(rawValue(imageSettings_.selectedImageQuality()))));
+        const QVariant mode = QVariant::fromValue(rawValue(imageSettings_.selectedImageQuality()));
+        modePicker_->setCurrentIndex(modePicker_->findData(mode));
     };
     showMode();
     connect(modePicker_, &QComboBox::activated, this, [this](int index) {
@@ -202,7 +203,8 @@ QWidget* PrintingPreferencesItem::copiesGroup() {
                                     &ImageSettings::copyCountChanged);
     auto* box = new CopiesBox(nullptr);
     stepper_ = new Stepper(copyCount, StepperTextField::kFewest, StepperTextField::kMost, box);
-    stepper_->move(kCopiesBox.width() - Stepper::kSize.width() - 1, (kCopiesBox.height() - Stepper::kSize.height()) / 2);
+    stepper_->move(kCopiesBox.width() - Stepper::kSize.width() - 1,
+                   (kCopiesBox.height() - Stepper::kSize.height()) / 2);
     copiesField_ = new StepperTextField(copyCount,
                                         Binding<bool>(*this, &PrintingPreferencesItem::showSheet,
                                                       &PrintingPreferencesItem::setShowSheet,
