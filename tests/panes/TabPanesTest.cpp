@@ -1,5 +1,7 @@
 #include "panes/TabPanes.h"
+#include "link/Service/PelikoService.h"
 #include "tests/window/FakeBluetoothPower.h"
+#include "tests/window/FakeCentral.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/Service/PelikoServiceSignals.h"
 
@@ -18,7 +20,8 @@ TEST(TabPanesTest, EveryTabGivesANewPaneOwnedByItsHost) {
     test::RecordingExit exit;
     MainViewModel model({reports, power, exit});
     QWidget host;
-    TabPanes panes;
+    PelikoService service([] { return std::make_unique<test::FakeCentral>(); });
+    TabPanes panes(service);
     for (int tab = 0; tab < MainViewModel::kTabCount; ++tab) {
         QWidget* first = panes.makePane(tab, model, &host);
         QWidget* second = panes.makePane(tab, model, &host);
