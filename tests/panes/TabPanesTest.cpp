@@ -1,4 +1,7 @@
+#include "panes/Bluetooth/CommunicationSettingItem.h"
+#include "panes/ProductInformation/ProductInformation.h"
 #include "panes/TabPanes.h"
+#include "panes/Terms/TermsAndConditionsItem.h"
 #include "link/Service/PelikoService.h"
 #include "tests/window/FakeBluetoothPower.h"
 #include "tests/window/FakeCentral.h"
@@ -29,6 +32,19 @@ TEST(TabPanesTest, EveryTabGivesANewPaneOwnedByItsHost) {
         EXPECT_NE(first, second);
         EXPECT_EQ(first->parent(), &host);
     }
+}
+
+TEST(TabPanesTest, TheBluetoothTermsAndProductTabsHaveTheirPanes) {
+    PelikoServiceSignals reports;
+    test::FakeBluetoothPower power;
+    test::RecordingExit exit;
+    MainViewModel model({reports, power, exit});
+    QWidget host;
+    PelikoService service([] { return std::make_unique<test::FakeCentral>(); });
+    TabPanes panes(service);
+    EXPECT_TRUE(qobject_cast<CommunicationSettingItem*>(panes.makePane(0, model, &host)));
+    EXPECT_TRUE(qobject_cast<TermsAndConditionsItem*>(panes.makePane(3, model, &host)));
+    EXPECT_TRUE(qobject_cast<ProductInformation*>(panes.makePane(4, model, &host)));
 }
 
 } // namespace
