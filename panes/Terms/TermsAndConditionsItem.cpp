@@ -168,7 +168,8 @@ void TermsAndConditionsItem::regionChanged() {
 }
 
 void TermsAndConditionsItem::showPolicy() {
-    consentPicker_->setCurrentIndex(consentPicker_->findData(static_cast<int>(policyHandling_.selectedLogCollection())));
+    const int consent = static_cast<int>(policyHandling_.selectedLogCollection());
+    consentPicker_->setCurrentIndex(consentPicker_->findData(consent));
     regionPicker_->setCurrentIndex(regionPicker_->findData(static_cast<int>(policyHandling_.selectedRegion())));
     consentPicker_->setVisible(isSelectionVisible_ && asksForConsent(policyHandling_.selectedRegion()));
 }

@@ -55,8 +55,10 @@ protected:
         scheduler_.runDue();
         ASSERT_TRUE(power_->isBluetoothOn());
         model_ = std::make_unique<MainViewModel>(MainViewModel::Services{reports_, *power_, exit_});
-        QObject::connect(&reports_, &PelikoServiceSignals::didFound,
-                         [this](PelikoService*, const PeripheralPtr& printer) { devices().appendScannedBLEDevice(printer); });
+        const auto listFound = [this](PelikoService*, const PeripheralPtr& found) {
+            devices().appendScannedBLEDevice(found);
+        };
+        QObject::connect(&reports_, &PelikoServiceSignals::didFound, listFound);
         window_.resize(512, 610);
         pane_ = new CommunicationSettingItem(*model_, service_, &window_);
         pane_->setGeometry(0, 0, 512, 465);

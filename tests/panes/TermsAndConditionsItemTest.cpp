@@ -72,7 +72,8 @@ TEST_P(RegionRuleTest, AChosenRegionSetsTheConsentBackToAgreeAndTheAnalyticsRegi
     EXPECT_EQ(DatasForPostHog::shared().region, rule.to);
     EXPECT_EQ(consentPickerShown(), rule.pickerShown);
     EXPECT_EQ(consentShown(), AgreeLogCollection::Agree);
-    EXPECT_EQ(DatasForPostHog::shared().selectedLogCollection, rawValue(rule.consent)) << "the consent waits for a save";
+    EXPECT_EQ(DatasForPostHog::shared().selectedLogCollection, rawValue(rule.consent))
+        << "the consent waits for a save";
 }
 
 INSTANTIATE_TEST_SUITE_P(
