@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace peliko {
 namespace {
@@ -82,6 +85,46 @@ TEST_F(ProductInformationTest, ALinkWithoutAnAddressOpensNothingAndKeepsTheWindo
     }
     EXPECT_TRUE(recorder.opened.empty());
     EXPECT_EQ(window_.level(), WindowLevel::aboveOthers);
+}
+
+// The notice's library for each library the build links, by its CMake target's name.
+std::optional<QString> noticeNameOf(const QString& target) {
+    static const std::pair<const char*, const char*> kLibraries[] = {
+        {"Qt6::", "Qt 6"},
+        {"OpenCV::", "OpenCV"},
+        {"PkgConfig::Poppler", "Poppler"},
+        {"PkgConfig::TurboJpeg", "libjpeg-turbo"},
+        {"PkgConfig::Plist", "libplist"},
+        {"nlohmann_json::", "JSON for Modern C++"},
+    };
+    for (const auto& [prefix, name] : kLibraries) {
+        if (target.startsWith(QLatin1String(prefix))) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(OpenSourceNoticeTest, NamesEveryLibraryTheBuildLinksAndNoOther) {
+    const QStringList linked = QStringLiteral(PELIKO_LINKED_LIBRARIES).split(QLatin1Char(','));
+    ASSERT_FALSE(linked.isEmpty());
+    QStringList named;
+    for (const OssDetails& library : sampleData()) {
+        named << library.oss;
+        EXPECT_FALSE(library.license.isEmpty()) << library.oss.toStdString();
+        EXPECT_TRUE(library.url.startsWith(QLatin1String("https://"))) << library.oss.toStdString();
+    }
+    QSet<QString> neededNames;
+    for (const QString& target : linked) {
+        const std::optional<QString> name = noticeNameOf(target);
+        ASSERT_TRUE(name) << "the notice does not know " << target.toStdString();
+        EXPECT_TRUE(named.contains(*name)) << target.toStdString();
+        neededNames.insert(*name);
+    }
+    for (const QString& name : named) {
+        EXPECT_TRUE(neededNames.contains(name)) << name.toStdString() << " is not linked";
+    }
+    EXPECT_EQ(named.size(), QSet<QString>(named.begin(), named.end()).size());
 }
 
 } // namespace
