@@ -51,19 +51,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// The group box placed as the pane places both of its boxes.
-QWidget* placedGroup(const QString& title, QWidget* content, QWidget* parent) {
-    auto* place = new QWidget(parent);
-    auto* layout = new QVBoxLayout(place);
-    layout->setContentsMargins(kGroupLeading, kGroupTop, 0, 0);
-    auto* group = new PaneGroupBox(title, place);
-    content->setParent(group);
-    group->content().addWidget(content);
-    group->content().setContentsMargins(kColumnLeading, 4, 4, 4);
-    layout->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
-    return place;
-}
-
 } // namespace
 
 CommunicationSettingItem::CommunicationSettingItem(MainViewModel& model, PelikoService& service, QWidget* parent)
@@ -71,10 +58,11 @@ CommunicationSettingItem::CommunicationSettingItem(MainViewModel& model, PelikoS
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(placedGroup(Strings::bluetoothConnection(), makeConnectionColumn(), this), 0,
-                      Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(placedGroup(Strings::printerFirmware(), makeFirmwareRow(), this), 0,
-                      Qt::AlignLeft | Qt::AlignTop);
+    for (const auto& [title, content] : {std::pair{Strings::bluetoothConnection(), makeConnectionColumn()},
+                                         std::pair{Strings::printerFirmware(), makeFirmwareRow()}}) {
+        column->addWidget(placedGroupBox(title, content, kGroupLeading, kGroupTop, kColumnLeading, this), 0,
+                          Qt::AlignLeft | Qt::AlignTop);
+    }
     column->addStretch();
     followState();
     rebuildList();

@@ -24,13 +24,7 @@ constexpr int kTrailingItemTop = 15;
 
 // A box of the pane: a label and, 15 points below it at the trailing edge, `item`.
 QWidget* labelledGroup(const QString& label, QWidget* item, int height, int top, QWidget* parent) {
-    auto* place = new QWidget(parent);
-    auto* placeLayout = new QVBoxLayout(place);
-    placeLayout->setContentsMargins(kGroupLeading, top, 0, 0);
-    auto* group = new PaneGroupBox(QString(), place);
-    group->content().setContentsMargins(kStackLeading, 4, 4, 4);
-
-    auto* stack = new QWidget(group);
+    auto* stack = new QWidget;
     stack->setFixedSize(kStackWidth, height);
     auto* column = new QVBoxLayout(stack);
     column->setContentsMargins(0, 0, 0, 0);
@@ -42,10 +36,7 @@ QWidget* labelledGroup(const QString& label, QWidget* item, int height, int top,
     item->setParent(stack);
     column->addWidget(item, 0, Qt::AlignRight);
     column->addStretch();
-
-    group->content().addWidget(stack);
-    placeLayout->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
-    return place;
+    return placedGroupBox(QString(), stack, kGroupLeading, top, kStackLeading, parent);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace peliko {
 namespace {
 
@@ -46,18 +48,6 @@ QWidget* framedRow(QWidget* widget, Qt::Alignment alignment, int height, QWidget
     return frame;
 }
 
-QWidget* placedGroup(QWidget* content, int top, QWidget* parent) {
-    auto* place = new QWidget(parent);
-    auto* layout = new QVBoxLayout(place);
-    layout->setContentsMargins(kGroupLeading, top, 0, 0);
-    auto* group = new PaneGroupBox(QString(), place);
-    content->setParent(group);
-    group->content().setContentsMargins(kColumnLeading, 6, 4, 6);
-    group->content().addWidget(content);
-    layout->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
-    return place;
-}
-
 bool asksForConsent(Region region) { return region == Region::Europe || region == Region::US; }
 
 } // namespace
@@ -67,9 +57,12 @@ TermsAndConditionsItem::TermsAndConditionsItem(PolicyHandling& policyHandling, Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(placedGroup(makeTermsColumn(), kFirstGroupTop, this), 0, Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(placedGroup(makePrivacyColumn(), 0, this), 0, Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(placedGroup(makeRegionColumn(), 0, this), 0, Qt::AlignLeft | Qt::AlignTop);
+    const std::array<QWidget*, 3> columns{makeTermsColumn(), makePrivacyColumn(), makeRegionColumn()};
+    for (QWidget* content : columns) {
+        const int top = content == columns.front() ? kFirstGroupTop : 0;
+        column->addWidget(placedGroupBox(QString(), content, kGroupLeading, top, kColumnLeading, this), 0,
+                          Qt::AlignLeft | Qt::AlignTop);
+    }
     column->addStretch();
 
     connect(&policyHandling_, &PolicyHandling::selectedRegionChanged, this, &TermsAndConditionsItem::regionChanged);

@@ -30,4 +30,17 @@ PaneGroupBox::PaneGroupBox(const QString& title, QWidget* parent) : QWidget(pare
     column->addWidget(box, 0, Qt::AlignLeft);
 }
 
+QWidget* placedGroupBox(const QString& title, QWidget* content, int leading, int top, int contentLeading,
+                        QWidget* parent) {
+    auto* place = new QWidget(parent);
+    auto* layout = new QVBoxLayout(place);
+    layout->setContentsMargins(leading, top, 0, 0);
+    auto* group = new PaneGroupBox(title, place);
+    content->setParent(group);
+    group->content().setContentsMargins(contentLeading, kBoxPadding, kBoxPadding, kBoxPadding);
+    group->content().addWidget(content);
+    layout->addWidget(group, 0, Qt::AlignLeft | Qt::AlignTop);
+    return place;
+}
+
 } // namespace peliko

@@ -22,4 +22,10 @@ private:
     QVBoxLayout* content_;
 };
 
+// `content` in a group box titled `title` (none when empty), the box placed
+// `leading` points from the leading edge and `top` points down in a widget of
+// its own, the content `contentLeading` points inside the box.
+QWidget* placedGroupBox(const QString& title, QWidget* content, int leading, int top, int contentLeading,
+                        QWidget* parent);
+
 } // namespace peliko
