@@ -63,6 +63,9 @@ ViewPrivacyPolicyPopupView::ViewPrivacyPolicyPopupView(LanguageSettings& languag
     connect(languagePicker_, &QComboBox::activated, this, [this](int index) {
         languageSettings_.setSelectedLanguage(languagePicker_->itemData(index).toString());
     });
+    connect(&languageSettings_, &LanguageSettings::selectedLanguageChanged, this, [this] {
+        languagePicker_->setCurrentIndex(languagePicker_->findData(languageSettings_.selectedLanguage()));
+    });
     connect(&languageSettings_, &LanguageSettings::fileContentChanged, this,
             [this] { text_->setText(languageSettings_.fileContent()); });
 }

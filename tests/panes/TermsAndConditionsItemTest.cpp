@@ -196,6 +196,10 @@ TEST_F(PrivacyTextsTest, ALanguageWithoutAReadableFileKeepsThePreviousTextAndSay
     EXPECT_EQ(settings.selectedLanguage(), "korean");
     EXPECT_EQ(chooseLanguage(sheet, indexOf("german")),
               std::make_pair(std::string(), QStringLiteral("Deutsche Erklärung")));
+    settings.setSelectedLanguage(QStringLiteral("english"));
+    EXPECT_EQ(sheet.languagePicker().currentText(), "English") << "the picker follows the language";
+    EXPECT_EQ(sheet.text().text(), "English policy");
+    EXPECT_EQ(chooseLanguage(sheet, indexOf("german")).second, QStringLiteral("Deutsche Erklärung"));
     EXPECT_EQ(chooseLanguage(sheet, indexOf("french")),
               std::make_pair(std::string("Failed to read file for language: french\n"),
                              QStringLiteral("Deutsche Erklärung")));
