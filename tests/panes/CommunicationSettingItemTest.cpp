@@ -10,8 +10,11 @@
 #include "panes/Views/BusySpinner.h"
 #include "tests/link/PrinterServiceFixture.h"
 #include "tests/window/FakeBluetoothPower.h"
+#include "tests/window/FakePeripheral.h"
+#include "tests/window/RecordingAnalytics.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/MainView/PrinterEventHandlers.h"
 #include "window/Service/CentralBluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
 #include "window/Views/MainWindow.h"
@@ -31,20 +34,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A printer heard once that tells no name of its own; it is never connected.
-class NamelessPeripheral final : public BluetoothPeripheral {
-public:
-    NamelessPeripheral() : BluetoothPeripheral(*BluetoothUuid::parse("0F0E0D0C-0B0A-4908-8706-050403020100")) {}
-    void discoverServices(const std::optional<std::vector<BluetoothUuid>>&) override {}
-    void discoverCharacteristics(const std::optional<std::vector<BluetoothUuid>>&, const ServicePtr&) override {}
-    void setNotifyValue(bool, const CharacteristicPtr&) override {}
-    void readValue(const CharacteristicPtr&) override {}
-    void writeValue(const std::vector<std::uint8_t>&, const CharacteristicPtr&, WriteType) override {}
-};
-
 // The Bluetooth pane in the main window, searching and connecting through the
-// printer service on the virtual radio with the simulated printer in range.
-// The found printers reach the list as the main window's handler puts them there.
+// printer service on the virtual radio with the simulated printer in range;
+// the main view's handlers answer the service's reports, as in the application.
 class CommunicationSettingItemTest : public test::PrinterServiceFixture {
 protected:
     void SetUp() override {
@@ -55,10 +47,7 @@ protected:
         scheduler_.runDue();
         ASSERT_TRUE(power_->isBluetoothOn());
         model_ = std::make_unique<MainViewModel>(MainViewModel::Services{reports_, *power_, exit_});
-        const auto listFound = [this](PelikoService*, const PeripheralPtr& found) {
-            devices().appendScannedBLEDevice(found);
-        };
-        QObject::connect(&reports_, &PelikoServiceSignals::didFound, listFound);
+        handlers_ = std::make_unique<PrinterEventHandlers>(*model_, analytics_);
         window_.resize(512, 610);
         pane_ = new CommunicationSettingItem(*model_, service_, &window_);
         pane_->setGeometry(0, 0, 512, 465);
@@ -91,6 +80,8 @@ protected:
     std::unique_ptr<CentralBluetoothPower> power_;
     test::RecordingExit exit_;
     std::unique_ptr<MainViewModel> model_;
+    test::RecordingAnalytics analytics_;
+    std::unique_ptr<PrinterEventHandlers> handlers_;
     MainWindow window_;
     CommunicationSettingItem* pane_ = nullptr;
     std::unique_ptr<QSignalSpy> busSpy_;
@@ -121,14 +112,13 @@ TEST_F(CommunicationSettingItemTest, SearchListsTheFoundPrinterAndSearchAgainSto
 }
 
 TEST_F(CommunicationSettingItemTest, WithBluetoothOffSearchPostsOneAlertAndChangesNothingButLevelAndSelection) {
-    pressSearch();
-    scheduler_.runDue();
-    pressSearch();
-    ASSERT_EQ(rowCount(), 1);
-    model_->setSelectedDevice(row(0).peripheral());
     server_.setAdapterState(CentralState::poweredOff);
     scheduler_.runDue();
+    devices().appendScannedBLEDevice(test::FakePeripheral::make("PELIKO-P-A3-0002"));
+    ASSERT_EQ(rowCount(), 1);
+    model_->setSelectedDevice(row(0).peripheral());
     window_.setLevel(WindowLevel::aboveOthers);
+    busSpy_->clear();
 
     pressSearch();
     ASSERT_EQ(busSpy_->count(), 1);
@@ -160,6 +150,7 @@ TEST_F(CommunicationSettingItemTest, ARowConnectsItsPrinterAndThenDisconnectsIt)
     scheduler_.advance(1s);
     EXPECT_TRUE(service_.isConnected());
     EXPECT_EQ(row(0).button().text(), Strings::disconnect()) << "the row follows the printer's state";
+    EXPECT_TRUE(events().searchFlag());
 
     model_->printerStatusInstance().setSpinnerFlag(false);
     pressRowButton(0);
@@ -177,10 +168,8 @@ TEST_F(CommunicationSettingItemTest, ASearchWhileConnectedKeepsOnlyTheConnectedP
     pressRowButton(0);
     scheduler_.advance(1s);
     ASSERT_TRUE(service_.isConnected());
-    // What the main window's handlers do once the attempt has ended.
-    devices().setConnectedDevice(service_.connectedDevice());
-    events().setSearchFlag(true);
-    devices().appendScannedBLEDevice(std::make_shared<NamelessPeripheral>());
+    ASSERT_EQ(devices().connectedDevice(), service_.connectedDevice());
+    devices().appendScannedBLEDevice(test::FakePeripheral::make(std::nullopt));
     ASSERT_EQ(rowCount(), 2);
     EXPECT_EQ(nameShown(1), " ") << "a printer without a name shows a blank";
 
@@ -211,11 +200,10 @@ TEST_F(CommunicationSettingItemTest, StoppingTheSearchWhileAConnectionIsPendingA
 }
 
 TEST_F(CommunicationSettingItemTest, AConnectTheLinkRefusesIsOnlyAConsoleLine) {
-    pressSearch();
-    scheduler_.runDue();
-    pressSearch();
     server_.setAdapterState(CentralState::poweredOff);
     scheduler_.runDue();
+    devices().appendScannedBLEDevice(test::FakePeripheral::make("PELIKO-P-A3-0002"));
+    busSpy_->clear();
 
     testing::internal::CaptureStdout();
     pressRowButton(0);
@@ -230,7 +218,7 @@ TEST_F(CommunicationSettingItemTest, AConnectTheLinkRefusesIsOnlyAConsoleLine) {
 TEST_F(CommunicationSettingItemTest, OnlyTheSelectedPrintersButtonIsHighlighted) {
     pressSearch();
     scheduler_.runDue();
-    devices().appendScannedBLEDevice(std::make_shared<NamelessPeripheral>());
+    devices().appendScannedBLEDevice(test::FakePeripheral::make(std::nullopt));
     ASSERT_EQ(rowCount(), 2);
     EXPECT_FALSE(row(0).isHighlighted());
     EXPECT_FALSE(row(1).isHighlighted());
