@@ -4,13 +4,18 @@
 
 namespace peliko {
 
+class PelikoService;
+
 // The five settings panes of the main window's tabs.
 class TabPanes final : public PaneFactory {
 public:
+    // The Bluetooth pane searches and connects through `service`.
+    explicit TabPanes(PelikoService& service);
+
     QWidget* makePane(int tab, MainViewModel& model, QWidget* parent) override;
 
 private:
-    PlaceholderPaneFactory placeholders_;
+    PelikoService& service_;
 };
 
 } // namespace peliko

@@ -116,26 +116,81 @@ const MemberKey kMembers[] = {
 
 QString localized(const char* key) { return LanguageManager::shared().localizedString(QString::fromUtf8(key)); }
 
-TEST(Strings, EveryMemberIsItsKeysEntryInTheEnglishTable) {
-    QFile file(QStringLiteral(":/localization/en.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonParseError error;
-    const QJsonObject table = QJsonDocument::fromJson(file.readAll(), &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+// The addresses are build settings (cmake/PelikoLinks.cmake): their entries
+// exist only when a packager sets them.
+bool isLinkKey(const QString& key) {
+    return key == "peliko-product-website-link" || key == "download-printer-drivers-link" || key == "faq-link" ||
+           key == "firmware-update-link";
+}
 
+// The keys the window and the panes look up besides the members: the two
+// print modes, the privacy languages' labels and the open-source sheet's texts.
+const char* const kFurtherKeys[] = {
+    "peliko-Rich Mode", "peliko-Natural Mode", "日本語",    "English", "Deutsch", "Français",
+    "Español",          "繁体中文",            "한국어",    "簡体中文", "Português", "Italiano",
+    "OSS",              "OSS Information",     "License",   "Url",     "Close",
+};
+
+QJsonObject table(const QString& language) {
+    QFile file(QStringLiteral(":/localization/%1.json").arg(language));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString();
+    QJsonParseError error;
+    const QJsonObject entries = QJsonDocument::fromJson(file.readAll(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return entries;
+}
+
+class LocalizationTable : public testing::TestWithParam<const char*> {};
+
+TEST_P(LocalizationTable, HasATextForEveryKeyLookedUpAndNoOtherEntry) {
+    const QJsonObject entries = table(QString::fromLatin1(GetParam()));
+    QStringList expected;
+    for (const MemberKey& entry : kMembers) {
+        expected << QString::fromUtf8(entry.key);
+    }
+    for (const char* key : kFurtherKeys) {
+        expected << QString::fromUtf8(key);
+    }
+    for (const QString& key : expected) {
+        SCOPED_TRACE(key.toStdString());
+        if (isLinkKey(key)) {
+            if (entries.contains(key)) {
+                EXPECT_TRUE(entries.value(key).toString().startsWith("http"));
+            }
+            continue;
+        }
+        ASSERT_TRUE(entries.value(key).isString());
+        EXPECT_FALSE(entries.value(key).toString().trimmed().isEmpty());
+    }
+    for (const QString& key : entries.keys()) {
+        EXPECT_TRUE(expected.contains(key)) << "entry nothing looks up: " << key.toStdString();
+    }
+}
+
+TEST_P(LocalizationTable, GivesTheProgressTextsExactlyOnePlaceholder) {
+    const QJsonObject entries = table(QString::fromLatin1(GetParam()));
+    for (const char* key : {"printing", "image-transfer-progress "}) {
+        const QString text = entries.value(QString::fromLatin1(key)).toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(text.count(QStringLiteral("%@")), 1);
+        EXPECT_EQ(text.count(QLatin1Char('%')), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizationTable, testing::Values("en", "ja"));
+
+TEST(Strings, EveryMemberIsItsKeysEntryInTheEnglishTableOrTheKeyItself) {
+    const QJsonObject entries = table(QStringLiteral("en"));
     ASSERT_EQ(std::size(kMembers), 92u);
     for (const MemberKey& entry : kMembers) {
         SCOPED_TRACE(entry.key);
         const QString key = QString::fromUtf8(entry.key);
-        ASSERT_TRUE(table.value(key).isString());
-        EXPECT_FALSE(table.value(key).toString().trimmed().isEmpty());
-        EXPECT_EQ(entry.member(), table.value(key).toString());
+        EXPECT_EQ(entry.member(), entries.value(key).toString(key));
     }
 }
 
 TEST(Strings, AKeyTheTableLacksShowsItself) {
     EXPECT_EQ(localized("no-such-key"), "no-such-key");
-    EXPECT_EQ(localized("OSS Information"), "OSS Information");
     // The progress key ends in a blank; without it, it is another key.
     EXPECT_EQ(localized("image-transfer-progress"), "image-transfer-progress");
     EXPECT_NE(Strings::imageTransferProgress(), "image-transfer-progress");

@@ -1,0 +1,55 @@
+# The link addresses of the build reach the localisation table, and only the
+# ones that are set. Run with -DSOURCE_DIR=<project> -DWORK_DIR=<folder>
+# [-DBAD_ADDRESS=<address>, which must fail the script].
+list(APPEND CMAKE_MODULE_PATH "${SOURCE_DIR}/cmake")
+include(PelikoLocalizationTable)
+set(source "${SOURCE_DIR}/resources/localization/en.json")
+
+function(expect_missing table key)
+  string(JSON value ERROR_VARIABLE missing GET "${table}" "${key}")
+  if(NOT missing)
+    message(FATAL_ERROR "${key} has the entry ${value}; no address was set for it")
+  endif()
+endfunction()
+
+function(expect_entry table key expected)
+  string(JSON value GET "${table}" "${key}")
+  if(NOT value STREQUAL expected)
+    message(FATAL_ERROR "${key} is \"${value}\", not \"${expected}\"")
+  endif()
+endfunction()
+
+if(DEFINED BAD_ADDRESS)
+  set(PELIKO_FAQ_URL "${BAD_ADDRESS}")
+  peliko_localization_table("${source}" "${WORK_DIR}/bad.json")
+  return()
+endif()
+
+# Without addresses the table is the written one, with no link entries.
+peliko_localization_table("${source}" "${WORK_DIR}/plain.json")
+file(READ "${source}" written)
+file(READ "${WORK_DIR}/plain.json" plain)
+if(NOT plain STREQUAL written)
+  message(FATAL_ERROR "Without addresses the table differs from the written one")
+endif()
+foreach(key IN LISTS PELIKO_LINK_KEYS)
+  expect_missing("${plain}" "${key}")
+endforeach()
+
+# Two addresses set: those two entries, the other two still missing, the texts kept.
+set(PELIKO_FAQ_URL "https://support.example.org/vexa2/faq")
+set(PELIKO_CONNECTION_HELP_URL "http://support.example.org/vexa2/bluetooth?from=driver")
+peliko_localization_table("${source}" "${WORK_DIR}/linked.json")
+file(READ "${WORK_DIR}/linked.json" linked)
+expect_entry("${linked}" "faq-link" "https://support.example.org/vexa2/faq")
+expect_entry("${linked}" "firmware-update-link" "http://support.example.org/vexa2/bluetooth?from=driver")
+expect_missing("${linked}" "peliko-product-website-link")
+expect_missing("${linked}" "download-printer-drivers-link")
+string(JSON written_title GET "${written}" "title")
+expect_entry("${linked}" "title" "${written_title}")
+string(JSON written_count LENGTH "${written}")
+string(JSON linked_count LENGTH "${linked}")
+math(EXPR expected_count "${written_count} + 2")
+if(NOT linked_count EQUAL expected_count)
+  message(FATAL_ERROR "The table holds ${linked_count} entries, not ${expected_count}")
+endif()

@@ -1,0 +1,20 @@
+# `cmake --install` places the resources the program reads by name where the
+# installed program looks for them. Run with -DBUILD_DIR=<build tree> -DWORK_DIR=<folder>.
+set(prefix "${WORK_DIR}/installed")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(resources "${prefix}/share/peliko-printer-driver/resources")
+set(expected AboutImage.png colors.json)
+foreach(language english japanese german french spanish chineseTraditional korean chineseEnglish portugues italian)
+  list(APPEND expected "privacy-policy/${language}.txt")
+endforeach()
+foreach(file IN LISTS expected)
+  if(NOT EXISTS "${resources}/${file}")
+    message(FATAL_ERROR "${file} is not installed in ${resources}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${prefix}")
