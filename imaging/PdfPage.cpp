@@ -96,4 +96,19 @@ std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, i
     return jpeg ? JpegCodec::decode(*jpeg) : std::nullopt;
 }
 
+std::optional<QSizeF> pageSize(const QByteArray& pdfData) {
+    if (pdfData.size() > kMaximumJobFileSize) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdfData);
+    if (!document || document->isLocked() || document->numPages() < 1) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page) {
+        return std::nullopt;
+    }
+    return page->pageSizeF();
+}
+
 } // namespace peliko

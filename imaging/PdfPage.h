@@ -3,6 +3,7 @@
 #include "Image.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -25,5 +26,9 @@ QByteArray readJobFile(const QString& path);
 // kMaximumJobFileSize, or when the raster would be empty or larger than the
 // pipeline's raster bounds.
 std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, int targetHeight);
+
+// The size in points of the PDF's first page; nothing when the bytes are no
+// PDF, are locked or hold no page.
+std::optional<QSizeF> pageSize(const QByteArray& pdfData);
 
 } // namespace peliko

@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
                                          RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+TEST(PageSizeOfPdfTest, IsTheFirstPagesSizeInPointsOrNothingForNoPdf) {
+    EXPECT_EQ(pageSize(samples::pdf(QSizeF(190, 285))), QSizeF(190, 285));
+    EXPECT_EQ(pageSize(samples::pdf(QSizeF(300, 190), 2)), QSizeF(300, 190));
+    EXPECT_EQ(pageSize(QByteArray("%PNG not a document")), std::nullopt);
+    EXPECT_EQ(pageSize(QByteArray()), std::nullopt);
+}
+
 TEST(ReadJobFileTest, ReadsTheWholeFileUpToTheBound) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -12,12 +12,17 @@
 #include "imaging/ImageProcessingViewModel.h"
 #include "window/Alerts/NotificationHandler.h"
 
+#include <QCoreApplication>
+
 namespace peliko {
 
 MainViewModel::MainViewModel(Services services, QObject* parent)
+    : MainViewModel(services, QCoreApplication::arguments(), parent) {}
+
+MainViewModel::MainViewModel(Services services, const QStringList& arguments, QObject* parent)
     : QObject(parent),
       services_(services),
-      imageSettings_(new ImageSettings(this)),
+      imageSettings_(new ImageSettings(CONFIG::App(), arguments, this)),
       printerInfo_(new PrinterInfo(this)),
       connectedDeviceDisplay_(new DeviceList(this)),
       printerStatusInstance_(new PrinterStatusDisplay(this)),

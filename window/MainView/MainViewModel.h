@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 
 namespace peliko {
 
@@ -43,7 +44,10 @@ public:
         ProcessExit& processExit;
     };
 
+    // The copy count comes from the process's command line.
     explicit MainViewModel(Services services, QObject* parent = nullptr);
+    // The copy count comes from `arguments` (program, job name, copies).
+    MainViewModel(Services services, const QStringList& arguments, QObject* parent = nullptr);
     ~MainViewModel() override;
 
     ImageSettings& imageSettings() const { return *imageSettings_; }

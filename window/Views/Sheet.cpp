@@ -24,6 +24,11 @@ void Sheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void Sheet::resizeEvent(QResizeEvent* event) {
+    placeAtTopCentre();
+    QDialog::resizeEvent(event);
+}
+
 void Sheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -1,0 +1,153 @@
+#include "MainTabView.h"
+
+#include "core/Model/PrinterStatusDisplay.h"
+#include "window/Alerts/AlertSheets.h"
+#include "window/MainView/MainViewModel.h"
+#include "window/MainView/NotFilmSizeSheet.h"
+#include "window/MainView/PaneFactory.h"
+#include "window/MainView/PrintJob.h"
+#include "window/MainView/StartUpWork.h"
+#include "window/MainView/StatusDisplay.h"
+#include "window/MainView/TabStrip.h"
+#include "window/MainView/TabTitles.h"
+#include "window/Views/BusyIndicator.h"
+#include "window/Views/FocusClearing.h"
+#include "window/Views/WindowStyle.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace peliko {
+
+namespace {
+
+constexpr int kPrintBarHeight = 30;
+constexpr int kPrintBarPadding = 10;
+// The spinner of the platform, 1.5 times its size.
+constexpr int kBusyIndicatorDiameter = 48;
+// The background: the system grey at 12 % over the window.
+const QColor kBackgroundTint(128, 128, 128, 31);
+
+// Clear, and takes every click so that nothing under it sees one.
+class ClickCover final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
+MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, const PrintJob& job,
+                         QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      panes_(panes),
+      isNotPELIKOVexaFilm_(job.isNotPELIKOVexaFilm),
+      mainColumn_(new QWidget(this)),
+      columnOpacity_(new QGraphicsOpacityEffect(mainColumn_)),
+      tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
+      paneHost_(new QWidget(mainColumn_)),
+      printBarPlace_(new QWidget(mainColumn_)),
+      statusDisplay_(new StatusDisplay(model.printerStatusInstance(), mainColumn_)),
+      clickCover_(new ClickCover(this)),
+      busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
+      alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
+      startUpWork_(new StartUpWork(model, printerService, Scheduler::shared(), this)) {
+    setFixedSize(kWidth, kHeight);
+    setFont(systemFont(12));
+    model_.setImageData(job.imageData);
+
+    paneHost_->setFixedSize(kWidth, kPaneHeight);
+    auto* paneLayout = new QVBoxLayout(paneHost_);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    auto* printBarLayout = new QVBoxLayout(printBarPlace_);
+    printBarLayout->setContentsMargins(kPrintBarPadding, kPrintBarPadding, kPrintBarPadding, kPrintBarPadding);
+    printBarPlace_->setFixedHeight(kPrintBarHeight + 2 * kPrintBarPadding);
+
+    auto* column = new QVBoxLayout(mainColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(tabStrip_);
+    column->addWidget(paneHost_);
+    column->addWidget(printBarPlace_);
+    column->addSpacing(5);
+    column->addWidget(statusDisplay_, 0, Qt::AlignLeft);
+    column->addStretch();
+    mainColumn_->setGeometry(1, 0, kWidth - 1, kHeight);
+    mainColumn_->setGraphicsEffect(columnOpacity_);
+
+    // While busy, a clear cover over the column takes every click.
+    clickCover_->setGeometry(rect());
+    clickCover_->hide();
+    busyIndicator_->move((kWidth - kBusyIndicatorDiameter) / 2, (kHeight - kBusyIndicatorDiameter) / 2);
+
+    removeFocusOnTap(*this);
+    connect(tabStrip_, &TabStrip::tabChosen, &model_, &MainViewModel::setTabSelection);
+    connect(&model_, &MainViewModel::tabSelectionChanged, this, [this] {
+        clearKeyWindowFirstResponder();
+        model_.setSelectedDevice(nullptr);
+        showSelectedTab();
+    });
+    connect(&model_.printerStatusInstance(), &PrinterStatusDisplay::spinnerFlagChanged, this,
+            &MainTabView::showBusy);
+
+    if (isNotPELIKOVexaFilm_) {
+        notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);
+    }
+    showSelectedTab();
+    showBusy();
+}
+
+MainTabView::~MainTabView() = default;
+
+void MainTabView::setPrintBar(QWidget* printBar) {
+    printBar->setParent(printBarPlace_);
+    printBar->setFont(systemFont(12));
+    printBarPlace_->layout()->addWidget(printBar);
+}
+
+void MainTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (hasBeenShown_) {
+        return;
+    }
+    hasBeenShown_ = true;
+    if (notFilmSizeSheet_) {
+        notFilmSizeSheet_->present();
+    }
+    startUpWork_->run(isNotPELIKOVexaFilm_);
+}
+
+void MainTabView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kBackgroundTint); }
+
+// The old pane may be the one that changed the tab: it goes once its work has returned.
+void MainTabView::showSelectedTab() {
+    tabStrip_->setSelection(model_.tabSelection());
+    if (pane_) {
+        pane_->hide();
+        pane_->deleteLater();
+    }
+    pane_ = panes_.makePane(model_.tabSelection(), model_, paneHost_);
+    if (pane_) {
+        paneHost_->layout()->addWidget(pane_);
+        pane_->show();
+    }
+}
+
+void MainTabView::showBusy() {
+    const bool busy = model_.printerStatusInstance().spinnerFlag();
+    mainColumn_->setEnabled(!busy);
+    columnOpacity_->setOpacity(busy ? 0.5 : 1.0);
+    clickCover_->setVisible(busy);
+    clickCover_->raise();
+    busyIndicator_->setVisible(busy);
+    busyIndicator_->raise();
+}
+
+} // namespace peliko

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+
+namespace peliko {
+
+class AlertSheets;
+class BusyIndicator;
+class MainViewModel;
+class NotFilmSizeSheet;
+class PaneFactory;
+class PelikoService;
+class StartUpWork;
+class StatusDisplay;
+class TabStrip;
+struct PrintJob;
+
+// The content of the main window: the tab strip, the pane of the selected
+// tab (made anew on every tab change), the print bar's place, the status box,
+// the busy indicator, the not-film-size sheet and the four alert sheets. When
+// it first comes on screen it runs the start-up work.
+class MainTabView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 512;
+    static constexpr int kHeight = 610;
+    static constexpr int kPaneHeight = 465;
+
+    // The model, the factory and the service must outlive the view.
+    MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, const PrintJob& job,
+                QWidget* parent = nullptr);
+    ~MainTabView() override;
+
+    // Puts the print bar into its place below the pane; the view owns it.
+    void setPrintBar(QWidget* printBar);
+
+    MainViewModel& model() const { return model_; }
+    TabStrip& tabStrip() const { return *tabStrip_; }
+    // The pane of the selected tab.
+    QWidget* pane() const { return pane_; }
+    StatusDisplay& statusDisplay() const { return *statusDisplay_; }
+    AlertSheets& alertSheets() const { return *alertSheets_; }
+    // Up only when the job's page is not of the film's size.
+    NotFilmSizeSheet* notFilmSizeSheet() const { return notFilmSizeSheet_; }
+    BusyIndicator& busyIndicator() const { return *busyIndicator_; }
+    // Everything but the busy indicator: disabled and half transparent while busy.
+    QWidget& mainColumn() const { return *mainColumn_; }
+    StartUpWork& startUpWork() const { return *startUpWork_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showSelectedTab();
+    void showBusy();
+
+    MainViewModel& model_;
+    PaneFactory& panes_;
+    bool isNotPELIKOVexaFilm_;
+    bool hasBeenShown_ = false;
+    QWidget* mainColumn_;
+    QGraphicsOpacityEffect* columnOpacity_;
+    TabStrip* tabStrip_;
+    QWidget* paneHost_;
+    QWidget* pane_ = nullptr;
+    QWidget* printBarPlace_;
+    StatusDisplay* statusDisplay_;
+    QWidget* clickCover_;
+    BusyIndicator* busyIndicator_;
+    AlertSheets* alertSheets_;
+    NotFilmSizeSheet* notFilmSizeSheet_ = nullptr;
+    StartUpWork* startUpWork_;
+};
+
+} // namespace peliko

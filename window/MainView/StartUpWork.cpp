@@ -1,0 +1,128 @@
+#include "StartUpWork.h"
+
+#include "core/ConfigDatas/Config.h"
+#include "core/Log.h"
+#include "core/Model/ColorGradientValue.h"
+#include "core/Model/DeviceList.h"
+#include "core/Model/EventHandler.h"
+#include "core/Model/ImageSettings.h"
+#include "core/Model/PrinterInfo.h"
+#include "core/Model/PrinterStatusDisplay.h"
+#include "core/NotificationSender.h"
+#include "core/UserDefaults.h"
+#include "imaging/Image.h"
+#include "imaging/ImageProcessing.h"
+#include "link/Service/BTConnectionService.h"
+#include "link/Service/PelikoService.h"
+#include "window/MainView/MainViewModel.h"
+#include "window/Service/BluetoothPower.h"
+#include "window/Views/MainWindow.h"
+
+#include <QSettings>
+
+namespace peliko {
+
+StartUpWork::StartUpWork(MainViewModel& model, PelikoService& printerService, Scheduler& scheduler, QObject* parent)
+    : QObject(parent), model_(model), printerService_(printerService), scheduler_(scheduler) {}
+
+StartUpWork::~StartUpWork() {
+    for (const auto& timer : {rememberedPrinterCheck_, filmCountRefresh_}) {
+        if (timer) {
+            scheduler_.cancel(*timer);
+        }
+    }
+}
+
+void StartUpWork::run(bool isNotFilmSize) {
+    if (isNotFilmSize) {
+        return;
+    }
+    // Bluetooth's state arrives a moment after the start; the decisions below wait for it.
+    model_.bluetoothPower().whenStateKnown([this] { afterBluetoothState(); });
+}
+
+void StartUpWork::afterBluetoothState() {
+    BluetoothPower& power = model_.bluetoothPower();
+    if (power.hasController()) {
+        model_.eventHandler().setIsBluetoothOn(power.isBluetoothOn());
+    }
+
+    const ColorGradientValue& colors = model_.colorGradientValues();
+    const QByteArray finalImage =
+        ImageProcessing::adjustImage(model_.imageData(), static_cast<double>(colors.valueCR()),
+                                     static_cast<double>(colors.valueMG()), static_cast<double>(colors.valueYB()),
+                                     static_cast<float>(colors.saturationValue()),
+                                     static_cast<float>(colors.contrastValue()),
+                                     static_cast<float>(colors.brightnessValue()))
+            .value_or(QByteArray());
+    ImageSettings& imageSettings = model_.imageSettings();
+    imageSettings.setFinalImageData(finalImage);
+    if (finalImage.isEmpty()) {
+        NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode,
+                                                           ErrorNotification::kDeviceResult, PelikoResult::UNKNOWN);
+        return;
+    }
+
+    imageSettings.setOrginalImageData(model_.imageData());
+    const std::optional<Image> decoded = Image::decode(model_.imageData());
+    imageSettings.setFinalImage(decoded ? decoded->toQImage() : QImage());
+    if (!CONFIG::App().bluetoothDeviceId().isEmpty()) {
+        if (model_.eventHandler().isBluetoothOn()) {
+            model_.printerStatusInstance().setSpinnerFlag(true);
+            printerService_.restoreSession();
+            rememberedPrinterCheck_ = scheduler_.schedule(Scheduler::seconds(kRememberedPrinterDelay), [this] {
+                rememberedPrinterCheck_.reset();
+                checkRememberedPrinter();
+            });
+        } else {
+            model_.clearRecentlyConnectedDeviceInfo();
+        }
+    }
+    filmCountRefresh_ =
+        scheduler_.scheduleRepeating(Scheduler::seconds(kFilmCountInterval), [this] { refreshFilmCount(); });
+}
+
+// A printer that only advertises the remembered name is not enough when the
+// link knows the remembered printer's identifier: it must carry that too.
+bool StartUpWork::isRememberedPrinter(const BluetoothPeripheral& peripheral) const {
+    const std::optional<std::string> name = printerService_.central().deviceName(peripheral);
+    if (!name || QString::fromStdString(*name) != CONFIG::App().bluetoothDeviceId()) {
+        return false;
+    }
+    const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
+    const std::optional<BluetoothUuid> stored = BluetoothUuid::parse(
+        defaults.value(QLatin1String(BTConnectionService::kRecentlyConnectedDeviceKey)).toString().toStdString());
+    return !stored || peripheral.identifier() == *stored;
+}
+
+void StartUpWork::checkRememberedPrinter() {
+    for (const PeripheralPtr& peripheral : model_.connectedDeviceDisplay().scannedBLEDevices()) {
+        if (!peripheral || !isRememberedPrinter(*peripheral)) {
+            continue;
+        }
+        setMainWindowLevel(WindowLevel::normal);
+        try {
+            printerService_.connectDevice(peripheral);
+        } catch (const PelikoError& error) {
+            // Nothing else would take the busy indicator down.
+            Log::file(std::string("Reconnection to the remembered printer failed: ") + error.what());
+            model_.printerStatusInstance().setSpinnerFlag(false);
+        }
+        return;
+    }
+    model_.clearRecentlyConnectedDeviceInfo();
+    printerService_.stopScanning();
+    model_.printerStatusInstance().setSpinnerFlag(false);
+}
+
+void StartUpWork::refreshFilmCount() {
+    if (!model_.connectedDeviceDisplay().connectedDevice()) {
+        return;
+    }
+    const std::shared_ptr<PelikoPrinterInfo>& record = printerService_.central().printerInfo;
+    const qint64 filmRemaining = record ? static_cast<qint64>(record->filmRemaining) : 0;
+    model_.printerInfo().setFilmCount(filmRemaining);
+    model_.printerInfo().setFilmRemaining(QString::number(filmRemaining));
+}
+
+} // namespace peliko

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/dispatch/Scheduler.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace peliko {
+
+class MainViewModel;
+class PelikoService;
+
+// What the main view does once when it first comes on screen: it learns
+// whether Bluetooth is on, applies the saved colour corrections to the job
+// image (or raises the unidentified-error alert when there is none), starts
+// the reconnection to the remembered printer with its check 6 s later, and
+// keeps the film count of the connected printer current every 10 s.
+class StartUpWork final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double kRememberedPrinterDelay = 6.0;
+    static constexpr double kFilmCountInterval = 10.0;
+
+    StartUpWork(MainViewModel& model, PelikoService& printerService, Scheduler& scheduler = Scheduler::shared(),
+                QObject* parent = nullptr);
+    ~StartUpWork() override;
+
+    // Runs the start-up; the job's page was not of the film's size when
+    // `isNotFilmSize`, and then nothing is done.
+    void run(bool isNotFilmSize);
+
+    // Connects the remembered printer when the search has found it; otherwise
+    // forgets it, stops the search and takes the busy indicator down.
+    void checkRememberedPrinter();
+    // Copies the connected printer's film count into the printer facts.
+    void refreshFilmCount();
+
+private:
+    void afterBluetoothState();
+    bool isRememberedPrinter(const class BluetoothPeripheral& peripheral) const;
+
+    MainViewModel& model_;
+    PelikoService& printerService_;
+    Scheduler& scheduler_;
+    std::optional<Scheduler::TimerId> rememberedPrinterCheck_;
+    std::optional<Scheduler::TimerId> filmCountRefresh_;
+};
+
+} // namespace peliko

@@ -1,0 +1,28 @@
+#include "StatusDisplay.h"
+
+#include "core/Model/PrinterStatusDisplay.h"
+
+#include <QPainter>
+
+namespace peliko {
+
+const QColor StatusDisplay::kUIColor(0xC9, 0xDD, 0xEE);
+
+StatusDisplay::StatusDisplay(PrinterStatusDisplay& printerStatusInstance, QWidget* parent)
+    : QWidget(parent), printerStatusInstance_(printerStatusInstance) {
+    setFixedSize(512, 20);
+    connect(&printerStatusInstance_, &PrinterStatusDisplay::TaskProgressChanged, this,
+            qOverload<>(&StatusDisplay::update));
+}
+
+void StatusDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kUIColor);
+    painter.setPen(Qt::black);
+    const QRect textArea = rect().adjusted(10, 0, 0, 0);
+    const QString text =
+        fontMetrics().elidedText(printerStatusInstance_.TaskProgress(), Qt::ElideRight, textArea.width());
+    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace peliko

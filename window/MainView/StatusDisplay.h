@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace peliko {
+
+class PrinterStatusDisplay;
+
+// The coloured box at the bottom of the window with the progress of the
+// running transfer or print.
+class StatusDisplay final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The application's status colour.
+    static const QColor kUIColor;
+
+    explicit StatusDisplay(PrinterStatusDisplay& printerStatusInstance, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PrinterStatusDisplay& printerStatusInstance_;
+};
+
+} // namespace peliko

@@ -1,0 +1,91 @@
+#include "AppDelegate.h"
+
+#include "core/Strings.h"
+#include "link/Service/BTConnectionService.h"
+#include "link/Service/PelikoService.h"
+#include "link/Service/VirtualBluetoothManager.h"
+#include "window/MainView/MainTabView.h"
+#include "window/MainView/MainViewModel.h"
+#include "window/MainView/PrintJob.h"
+#include "window/Service/CentralBluetoothPower.h"
+#include "window/Service/PelikoServiceSignals.h"
+#include "window/Service/ProcessExit.h"
+#include "window/Shell/AboutWindowController.h"
+#include "window/Views/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace peliko {
+
+AppDelegate::AppDelegate(LaunchArguments launch, PaneFactory& panes) : launch_(std::move(launch)), panes_(panes) {}
+
+AppDelegate::~AppDelegate() {
+    // The service outlives the window: it must not report to a receiver that is gone.
+    if (serviceReports_ && PelikoService::shared().delegate == serviceReports_) {
+        PelikoService::shared().delegate.reset();
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    bluetoothManager_ = std::make_unique<VirtualBluetoothManager>();
+
+    // The main view reads its job first; its state objects and its place as
+    // the printer service's receiver come next.
+    const PrintJob job =
+        PrintJob::read(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), launch_.jobName);
+    PelikoService& printerService = PelikoService::shared();
+    serviceReports_ = std::make_shared<PelikoServiceSignals>();
+    printerService.delegate = serviceReports_;
+    bluetoothPower_ = std::make_unique<CentralBluetoothPower>(printerService.central().centralManager(),
+                                                              *serviceReports_, Scheduler::shared());
+    processExit_ = std::make_unique<EventLoopExit>();
+    model_ = std::make_unique<MainViewModel>(
+        MainViewModel::Services{*serviceReports_, *bluetoothPower_, *processExit_}, launch_.arguments);
+
+    mainWindow_ = std::make_unique<MainWindow>();
+    mainWindow_->setWindowTitle(Strings::titles());
+    auto* layout = new QVBoxLayout(mainWindow_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(createCustomMenu());
+    mainView_ = new MainTabView(*model_, panes_, printerService, job, mainWindow_.get());
+    layout->addWidget(mainView_);
+    mainWindow_->setLevel(WindowLevel::aboveOthers);
+    mainWindow_->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), mainWindow_->size());
+        place.moveCenter(screen->availableGeometry().center());
+        mainWindow_->move(place.topLeft());
+    }
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void AppDelegate::aboutApp() {
+    if (!aboutWindowController_) {
+        aboutWindowController_ = std::make_unique<AboutWindowController>();
+    }
+    aboutWindowController_->showWindow();
+}
+
+void AppDelegate::quitApp() { processExit_->exit(ProcessExit::kSuccess); }
+
+QMenuBar* AppDelegate::createCustomMenu() {
+    auto* bar = new QMenuBar();
+    QMenu* menu = bar->addMenu(QString::fromLatin1(kMenuTitle));
+    QAction* about = menu->addAction(QString::fromLatin1(kAboutTitle));
+    QObject::connect(about, &QAction::triggered, [this] { aboutApp(); });
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QString::fromLatin1(kQuitTitle));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, [this] { quitApp(); });
+    return bar;
+}
+
+} // namespace peliko
