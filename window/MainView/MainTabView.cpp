@@ -1,5 +1,6 @@
 #include "MainTabView.h"
 
+#include "core/ConfigDatas/Config.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "window/Alerts/AlertSheets.h"
 #include "window/MainView/MainViewModel.h"
@@ -58,7 +59,7 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       clickCover_(new ClickCover(this)),
       busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
-      startUpWork_(new StartUpWork(model, printerService, Scheduler::shared(), this)) {
+      startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
     setFont(systemFont(12));
     model_.setImageData(job.imageData);

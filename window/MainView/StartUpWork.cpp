@@ -22,8 +22,9 @@
 
 namespace peliko {
 
-StartUpWork::StartUpWork(MainViewModel& model, PelikoService& printerService, Scheduler& scheduler, QObject* parent)
-    : QObject(parent), model_(model), printerService_(printerService), scheduler_(scheduler) {}
+StartUpWork::StartUpWork(MainViewModel& model, PelikoService& printerService, const CONFIG& config,
+                         Scheduler& scheduler, QObject* parent)
+    : QObject(parent), model_(model), printerService_(printerService), config_(config), scheduler_(scheduler) {}
 
 StartUpWork::~StartUpWork() {
     for (const auto& timer : {rememberedPrinterCheck_, filmCountRefresh_}) {
@@ -66,7 +67,7 @@ void StartUpWork::afterBluetoothState() {
     imageSettings.setOrginalImageData(model_.imageData());
     const std::optional<Image> decoded = Image::decode(model_.imageData());
     imageSettings.setFinalImage(decoded ? decoded->toQImage() : QImage());
-    if (!CONFIG::App().bluetoothDeviceId().isEmpty()) {
+    if (!config_.bluetoothDeviceId().isEmpty()) {
         if (model_.eventHandler().isBluetoothOn()) {
             model_.printerStatusInstance().setSpinnerFlag(true);
             printerService_.restoreSession();
@@ -86,7 +87,7 @@ void StartUpWork::afterBluetoothState() {
 // link knows the remembered printer's identifier: it must carry that too.
 bool StartUpWork::isRememberedPrinter(const BluetoothPeripheral& peripheral) const {
     const std::optional<std::string> name = printerService_.central().deviceName(peripheral);
-    if (!name || QString::fromStdString(*name) != CONFIG::App().bluetoothDeviceId()) {
+    if (!name || QString::fromStdString(*name) != config_.bluetoothDeviceId()) {
         return false;
     }
     const QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);

@@ -8,6 +8,7 @@
 
 namespace peliko {
 
+class CONFIG;
 class MainViewModel;
 class PelikoService;
 
@@ -23,8 +24,9 @@ public:
     static constexpr double kRememberedPrinterDelay = 6.0;
     static constexpr double kFilmCountInterval = 10.0;
 
-    StartUpWork(MainViewModel& model, PelikoService& printerService, Scheduler& scheduler = Scheduler::shared(),
-                QObject* parent = nullptr);
+    // The remembered printer is the one `config` names.
+    StartUpWork(MainViewModel& model, PelikoService& printerService, const CONFIG& config,
+                Scheduler& scheduler = Scheduler::shared(), QObject* parent = nullptr);
     ~StartUpWork() override;
 
     // Runs the start-up; the job's page was not of the film's size when
@@ -43,6 +45,7 @@ private:
 
     MainViewModel& model_;
     PelikoService& printerService_;
+    const CONFIG& config_;
     Scheduler& scheduler_;
     std::optional<Scheduler::TimerId> rememberedPrinterCheck_;
     std::optional<Scheduler::TimerId> filmCountRefresh_;

@@ -44,7 +44,8 @@ TabStrip::TabStrip(const QStringList& tabStrings, QWidget* parent)
     segmentRow->setSpacing(0);
     for (int tab = 0; tab < tabStrings_.size(); ++tab) {
         auto* segment = new QToolButton(picker_);
-        segment->setText(tabStrings_[tab]);
+        // A title is text, never a mnemonic.
+        segment->setText(QString(tabStrings_[tab]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segment->setFont(systemFont(kTitlePixelSize));
         segment->setCheckable(true);
         segment->setFocusPolicy(Qt::NoFocus);

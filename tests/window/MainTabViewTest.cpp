@@ -1,0 +1,213 @@
+#include "core/Model/PrinterStatusDisplay.h"
+#include "core/Strings.h"
+#include "imaging/JpegCodec.h"
+#include "tests/support/SampleImages.h"
+#include "tests/support/TestNames.h"
+#include "tests/window/FakeBluetoothPower.h"
+#include "tests/window/FakeCentral.h"
+#include "tests/window/WidgetPixels.h"
+#include "window/Alerts/AlertSheets.h"
+#include "window/Alerts/CustomAlertView.h"
+#include "window/Alerts/NotificationHandler.h"
+#include "window/MainView/MainTabView.h"
+#include "window/MainView/MainViewModel.h"
+#include "window/MainView/NotFilmSizeSheet.h"
+#include "window/MainView/PaneFactory.h"
+#include "window/MainView/PrintJob.h"
+#include "window/MainView/StatusDisplay.h"
+#include "window/MainView/TabStrip.h"
+#include "window/Service/PelikoServiceSignals.h"
+#include "window/Views/BusyIndicator.h"
+#include "window/Views/Sheet.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace peliko {
+namespace {
+
+// Placeholder panes, counted as they are made.
+class CountingPaneFactory final : public PaneFactory {
+public:
+    QWidget* makePane(int tab, MainViewModel& model, QWidget* parent) override {
+        made.push_back(tab);
+        return placeholders_.makePane(tab, model, parent);
+    }
+    std::vector<int> made;
+
+private:
+    PlaceholderPaneFactory placeholders_;
+};
+
+// A placeholder standing in for a connected printer.
+class StandInPeripheral final : public BluetoothPeripheral {
+public:
+    StandInPeripheral() : BluetoothPeripheral(*BluetoothUuid::parse("6A1B0C2D-3E4F-4A5B-8C6D-7E8F90A1B2C3")) {}
+    void discoverServices(const std::optional<std::vector<BluetoothUuid>>&) override {}
+    void discoverCharacteristics(const std::optional<std::vector<BluetoothUuid>>&, const ServicePtr&) override {}
+    void setNotifyValue(bool, const CharacteristicPtr&) override {}
+    void readValue(const CharacteristicPtr&) override {}
+    void writeValue(const std::vector<std::uint8_t>&, const CharacteristicPtr&, WriteType) override {}
+};
+
+class MainTabViewTest : public testing::Test {
+protected:
+    MainTabViewTest() { AppState::shared().stage = AppState::Stage::INITAL; }
+    ~MainTabViewTest() override { AppState::shared().stage = AppState::Stage::INITAL; }
+
+    MainTabView& show(PrintJob job = {.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false}) {
+        view_ = std::make_unique<MainTabView>(model_, panes_, service_, job);
+        view_->show();
+        return *view_;
+    }
+
+    QString paneText() const {
+        const auto* label = qobject_cast<QLabel*>(view_->pane());
+        return label ? label->text() : QString();
+    }
+
+    PelikoService service_{[] { return std::make_unique<test::FakeCentral>(); }};
+    PelikoServiceSignals reports_;
+    test::FakeBluetoothPower power_;
+    test::RecordingExit exit_;
+    MainViewModel model_{{reports_, power_, exit_}};
+    CountingPaneFactory panes_;
+    std::unique_ptr<MainTabView> view_;
+};
+
+TEST_F(MainTabViewTest, EveryTabChangeMakesTheNewTabsPaneAfreshAndClearsTheSelectedPrinter) {
+    MainTabView& view = show();
+    EXPECT_EQ(panes_.made, std::vector<int>{0});
+    EXPECT_EQ(paneText(), Strings::bluetoothSettingTabTitle());
+    QPointer<QWidget> first = view.pane();
+
+    model_.setSelectedDevice(std::make_shared<StandInPeripheral>());
+    QTest::mouseClick(view.tabStrip().segment(2), Qt::LeftButton);
+    EXPECT_EQ(model_.tabSelection(), 2);
+    EXPECT_EQ(paneText(), Strings::colorCorrectionTabTitle());
+    EXPECT_EQ(model_.selectedDevice(), nullptr);
+
+    // A handler changes the tab as the picker does.
+    model_.setTabSelection(1);
+    EXPECT_EQ(view.tabStrip().selection(), 1);
+    model_.setTabSelection(2);
+    EXPECT_EQ(panes_.made, (std::vector<int>{0, 2, 1, 2}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(MainTabViewTest, ATabChangeEndsTextEditingOnTheNextTurn) {
+    MainTabView& view = show();
+    auto* field = new QLineEdit(view.pane());
+    field->show();
+    QApplication::setActiveWindow(&view);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(view.tabStrip().segment(1), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST_F(MainTabViewTest, TheRightArrowShiftsThePickerOnceAndTheLeftArrowBringsItBack) {
+    TabStrip& strip = show().tabStrip();
+    strip.setPreferredLanguagesArray({QStringLiteral("en-US")});
+    EXPECT_EQ(strip.offset(), 1.0);
+    EXPECT_FALSE(strip.leftArrow()->isEnabled());
+    EXPECT_TRUE(strip.rightArrow()->isEnabled());
+
+    strip.scrollLeft();
+    EXPECT_EQ(strip.offset(), 1.0);
+    QTest::mouseClick(strip.rightArrow(), Qt::LeftButton);
+    EXPECT_EQ(strip.offset(), -134.0);
+    EXPECT_TRUE(strip.leftArrow()->isEnabled());
+    EXPECT_FALSE(strip.rightArrow()->isEnabled());
+    strip.scrollRight();
+    EXPECT_EQ(strip.offset(), -134.0);
+
+    QTest::mouseClick(strip.leftArrow(), Qt::LeftButton);
+    EXPECT_EQ(strip.offset(), 1.0);
+    EXPECT_FALSE(strip.leftArrow()->isEnabled());
+}
+
+struct LanguagesCase {
+    const char* name;
+    QStringList languages;
+    bool disabled;
+};
+
+class ArrowLanguagesTest : public testing::TestWithParam<LanguagesCase> {};
+
+TEST_P(ArrowLanguagesTest, BothArrowsAreDisabledWhenJapaneseComesBeforeEnglish) {
+    EXPECT_EQ(TabStrip::isDisableButton(GetParam().languages), GetParam().disabled);
+    TabStrip strip(QStringList{"a", "b", "c", "d", "e"});
+    strip.setPreferredLanguagesArray(GetParam().languages);
+    EXPECT_EQ(strip.rightArrow()->isEnabled(), !GetParam().disabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ArrowLanguagesTest,
+                         testing::Values(LanguagesCase{"fr ja en", {"fr", "ja-JP", "en"}, true},
+                                         LanguagesCase{"en ja", {"en-GB", "ja"}, false},
+                                         LanguagesCase{"empty", {}, false},
+                                         LanguagesCase{"de fr", {"de", "fr"}, false},
+                                         LanguagesCase{"ja only", {"ja"}, true}),
+                         [](const auto& info) { return test::testName(info.param.name); });
+
+TEST_F(MainTabViewTest, WhileBusyTheColumnIsDisabledHalfTransparentAndTakesNoClick) {
+    MainTabView& view = show();
+    EXPECT_FALSE(view.busyIndicator().isVisible());
+    model_.printerStatusInstance().setSpinnerFlag(true);
+    EXPECT_TRUE(view.busyIndicator().isVisible());
+    EXPECT_FALSE(view.mainColumn().isEnabled());
+    const auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(view.mainColumn().graphicsEffect());
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 0.5);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.tabStrip().segment(3)->mapTo(&view, QPoint(5, 5)));
+    EXPECT_EQ(model_.tabSelection(), 0);
+
+    model_.printerStatusInstance().setSpinnerFlag(false);
+    EXPECT_FALSE(view.busyIndicator().isVisible());
+    EXPECT_TRUE(view.mainColumn().isEnabled());
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
+}
+
+TEST_F(MainTabViewTest, APageNotOfTheFilmsSizeShowsItsSheetWhoseReturnEndsWithTheFailureStatus) {
+    MainTabView& view = show({.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = true});
+    NotFilmSizeSheet* sheet = view.notFilmSizeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->findChild<QLabel*>()->text(), Strings::chooseLFPaper());
+    QTest::keyClick(view.tabStrip().segment(0), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(exit_.statuses.empty());
+    QTest::keyClick(view.tabStrip().segment(0), Qt::Key_Return);
+    EXPECT_EQ(exit_.statuses, std::vector<int>{255});
+    // The start-up work does not wait for Bluetooth then.
+    power_.decideWaiting();
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+}
+
+TEST_F(MainTabViewTest, TheStatusBoxShowsTheProgressAndAnAlertComesUpOverTheWindow) {
+    MainTabView& view = show({.imageData = QByteArray(), .isNotPELIKOVexaFilm = false});
+    EXPECT_FALSE(test::drawsColor(view.statusDisplay(), Qt::black));
+    model_.printerStatusInstance().setTaskProgress(QStringLiteral("Sending... 40%"));
+    EXPECT_TRUE(test::drawsColor(view.statusDisplay(), Qt::black));
+    power_.decideWaiting();
+    ASSERT_TRUE(model_.notificationHandler().showBLEError());
+    const Sheet* sheet = view.alertSheets().sheet(MessageGroup::bleErrorCode);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(view.alertSheets().alert(MessageGroup::bleErrorCode)->text(), Strings::unknownError());
+    QTest::keyClick(view.tabStrip().segment(0), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(exit_.statuses, std::vector<int>{255});
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+} // namespace
+} // namespace peliko
