@@ -1,4 +1,5 @@
-#include "window/MainView/PaneFactory.h"
+#include "link/Service/PelikoService.h"
+#include "panes/TabPanes.h"
 #include "window/Shell/AppDelegate.h"
 #include "window/Service/ProcessExit.h"
 #include "window/Views/WindowStyle.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     QApplication application(applicationArgc, argv);
     peliko::applyWindowStyle(application);
 
-    peliko::PlaceholderPaneFactory panes;
+    peliko::TabPanes panes(peliko::PelikoService::shared());
     peliko::AppDelegate delegate(launch, panes);
     delegate.applicationDidFinishLaunching();
     return application.exec();
