@@ -81,4 +81,11 @@ bool DisplayProgram::exitedCleanly() const {
            process_.exitCode() == 0;
 }
 
+std::optional<int> DisplayProgram::exitCode() const {
+    if (!started_ || process_.state() != QProcess::NotRunning || process_.exitStatus() != QProcess::NormalExit) {
+        return std::nullopt;
+    }
+    return process_.exitCode();
+}
+
 } // namespace peliko::test

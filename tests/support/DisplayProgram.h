@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <optional>
 
 namespace peliko::test {
 
@@ -34,9 +35,13 @@ public:
     bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // True when the program ended by itself with status 0.
     bool exitedCleanly() const;
+    // The status the program ended with by itself; none while it runs or after a crash.
+    std::optional<int> exitCode() const;
 
     // The program's XDG_CONFIG_HOME, where QSettings keeps its files.
     QString configFolder() const { return root_.filePath(QStringLiteral("config")); }
+    // The program's HOME, which holds its Pictures folder.
+    QString homeFolder() const { return root_.filePath(QStringLiteral("home")); }
     QString errorString() const { return process_.errorString(); }
 
 private:

@@ -47,6 +47,10 @@ void AlertSheets::follow(MessageGroup group) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
         auto* alertView = new CustomAlertView(handler_.messageManager(), group, groupSheet);
         layout->addWidget(alertView);
+        // Never drawn on the frameless sheet; it names the alert to the window system.
+        groupSheet->setWindowTitle(alertView->text());
+        connect(alertView, &CustomAlertView::contentChanged, groupSheet,
+                [groupSheet, alertView] { groupSheet->setWindowTitle(alertView->text()); });
         sheets_.emplace(group, groupSheet);
         alerts_.emplace(group, alertView);
     }

@@ -57,6 +57,7 @@ void CustomAlertView::rebuild() {
     shownContent_ = message ? message->content : QString();
     if (!message) {
         setMinimumSize(0, 0);
+        emit contentChanged();
         return;
     }
     text_ = new QLabel(message->content, this);
@@ -69,6 +70,7 @@ void CustomAlertView::rebuild() {
     text_->show();
     buttons_->show();
     setMinimumSize(minimumSizeOf(group_, message->content));
+    emit contentChanged();
 }
 
 } // namespace peliko

@@ -25,6 +25,10 @@ public:
     QString text() const;
     CustomButtonView* buttons() const { return buttons_; }
 
+signals:
+    // The message shown changed, or went.
+    void contentChanged();
+
 private:
     void rebuild();
 

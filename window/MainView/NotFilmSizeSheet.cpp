@@ -26,6 +26,8 @@ NotFilmSizeSheet::NotFilmSizeSheet(ProcessExit& processExit, QWidget* window)
     row->addStretch();
     column->addLayout(row);
     setFixedSize(400 + 20, 80 + 20);
+    // Never drawn on the frameless sheet; it names the sheet to the window system.
+    setWindowTitle(Strings::chooseLFPaper());
 
     cancelButton_->setAutoDefault(false);
     cancelButton_->setFocusPolicy(Qt::NoFocus);

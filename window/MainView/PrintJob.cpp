@@ -42,9 +42,9 @@ PrintJob PrintJob::read(const QString& picturesFolder, const QString& jobName) {
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
 
     const QByteArray pdf = readJobFile(file);
-    const std::optional<QSizeF> page = pageSize(pdf);
     const std::optional<Image> drawn = convertToJpeg(pdf, kPrintWidth, kPrintHeight);
-    if (!page || !drawn) {
+    const std::optional<QSizeF> page = drawn ? pageSize(pdf) : std::nullopt;
+    if (!page) {
         return {};
     }
     const std::optional<QByteArray> jpeg = JpegCodec::encode(rotate(*drawn), JpegCodec::kDefaultQuality);
