@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,7 +65,9 @@ protected:
 
     MainTabView& show(PrintJob job = {.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false}) {
         view_ = std::make_unique<MainTabView>(model_, panes_, service_, job);
+        QSignalSpy read(view_.get(), &MainTabView::jobRead);
         view_->show();
+        EXPECT_TRUE(read.wait());
         return *view_;
     }
 
@@ -158,6 +161,26 @@ INSTANTIATE_TEST_SUITE_P(Languages, ArrowLanguagesTest,
                                          LanguagesCase{"de fr", {"de", "fr"}, false},
                                          LanguagesCase{"ja only", {"ja"}, true}),
                          [](const auto& info) { return test::testName(info.param.name); });
+
+TEST_F(MainTabViewTest, TheJobIsReadOnceTheWindowHasBeenDrawnAndOnlyThen) {
+    int reads = 0;
+    MainTabView view(model_, panes_, service_, [&reads] {
+        ++reads;
+        return PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false};
+    });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(view.hasReadJob());
+
+    QSignalSpy read(&view, &MainTabView::jobRead);
+    view.show();
+    ASSERT_TRUE(read.wait());
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(model_.imageData(), QByteArray("jpeg"));
+    view.repaint();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(reads, 1);
+}
 
 TEST_F(MainTabViewTest, WhileBusyTheColumnIsDisabledHalfTransparentAndTakesNoClick) {
     MainTabView& view = show();

@@ -18,6 +18,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 #include <QVBoxLayout>
 
 namespace peliko {
@@ -46,10 +48,14 @@ protected:
 
 MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, const PrintJob& job,
                          QWidget* parent)
+    : MainTabView(model, panes, printerService, [job] { return job; }, parent) {}
+
+MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, JobReader readJob,
+                         QWidget* parent)
     : QWidget(parent),
       model_(model),
       panes_(panes),
-      isNotPELIKOVexaFilm_(job.isNotPELIKOVexaFilm),
+      readJob_(std::move(readJob)),
       mainColumn_(new QWidget(this)),
       columnOpacity_(new QGraphicsOpacityEffect(mainColumn_)),
       tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
@@ -62,7 +68,6 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
     setFont(systemFont(12));
-    model_.setImageData(job.imageData);
 
     paneHost_->setFixedSize(kWidth, kPaneHeight);
     auto* paneLayout = new QVBoxLayout(paneHost_);
@@ -98,9 +103,6 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     connect(&model_.printerStatusInstance(), &PrinterStatusDisplay::spinnerFlagChanged, this,
             &MainTabView::showBusy);
 
-    if (isNotPELIKOVexaFilm_) {
-        notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);
-    }
     showSelectedTab();
     showBusy();
 }
@@ -113,19 +115,28 @@ void MainTabView::setPrintBar(QWidget* printBar) {
     printBarPlace_->layout()->addWidget(printBar);
 }
 
-void MainTabView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (hasBeenShown_) {
-        return;
+// Reading the job takes longer than showing the window: it waits until the
+// window has been drawn once.
+void MainTabView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), kBackgroundTint);
+    if (readJob_) {
+        QMetaObject::invokeMethod(this, &MainTabView::readJob, Qt::QueuedConnection);
     }
-    hasBeenShown_ = true;
-    if (notFilmSizeSheet_) {
-        notFilmSizeSheet_->present();
-    }
-    startUpWork_->run(isNotPELIKOVexaFilm_);
 }
 
-void MainTabView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kBackgroundTint); }
+void MainTabView::readJob() {
+    if (!readJob_) {
+        return;
+    }
+    const PrintJob job = std::exchange(readJob_, nullptr)();
+    model_.setImageData(job.imageData);
+    if (job.isNotPELIKOVexaFilm) {
+        notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);
+        notFilmSizeSheet_->present();
+    }
+    startUpWork_->run(job.isNotPELIKOVexaFilm);
+    emit jobRead();
+}
 
 // The old pane may be the one that changed the tab: it goes once its work has returned.
 void MainTabView::showSelectedTab() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QGraphicsOpacityEffect;
 
 namespace peliko {
@@ -19,8 +21,9 @@ struct PrintJob;
 
 // The content of the main window: the tab strip, the pane of the selected
 // tab (made anew on every tab change), the print bar's place, the status box,
-// the busy indicator, the not-film-size sheet and the four alert sheets. When
-// it first comes on screen it runs the start-up work.
+// the busy indicator, the not-film-size sheet and the four alert sheets. It
+// reads the print job once it has first been drawn, so the window is on the
+// screen at once, and then runs the start-up work.
 class MainTabView final : public QWidget {
     Q_OBJECT
 
@@ -29,7 +32,12 @@ public:
     static constexpr int kHeight = 610;
     static constexpr int kPaneHeight = 465;
 
+    using JobReader = std::function<PrintJob()>;
+
     // The model, the factory and the service must outlive the view.
+    MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, JobReader readJob,
+                QWidget* parent = nullptr);
+    // A job read already.
     MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService& printerService, const PrintJob& job,
                 QWidget* parent = nullptr);
     ~MainTabView() override;
@@ -43,6 +51,8 @@ public:
     QWidget* pane() const { return pane_; }
     StatusDisplay& statusDisplay() const { return *statusDisplay_; }
     AlertSheets& alertSheets() const { return *alertSheets_; }
+    // Whether the print job has been read.
+    bool hasReadJob() const { return !readJob_; }
     // Up only when the job's page is not of the film's size.
     NotFilmSizeSheet* notFilmSizeSheet() const { return notFilmSizeSheet_; }
     BusyIndicator& busyIndicator() const { return *busyIndicator_; }
@@ -50,18 +60,21 @@ public:
     QWidget& mainColumn() const { return *mainColumn_; }
     StartUpWork& startUpWork() const { return *startUpWork_; }
 
+signals:
+    // The print job has been read and the start-up work begun.
+    void jobRead();
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void readJob();
     void showSelectedTab();
     void showBusy();
 
     MainViewModel& model_;
     PaneFactory& panes_;
-    bool isNotPELIKOVexaFilm_;
-    bool hasBeenShown_ = false;
+    JobReader readJob_;
     QWidget* mainColumn_;
     QGraphicsOpacityEffect* columnOpacity_;
     TabStrip* tabStrip_;

@@ -33,10 +33,6 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     bluetoothManager_ = std::make_unique<VirtualBluetoothManager>();
 
-    // The main view reads its job first; its state objects and its place as
-    // the printer service's receiver come next.
-    const PrintJob job =
-        PrintJob::read(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), launch_.jobName);
     PelikoService& printerService = PelikoService::shared();
     serviceReports_ = std::make_shared<PelikoServiceSignals>();
     printerService.delegate = serviceReports_;
@@ -53,7 +49,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setMenuBar(createCustomMenu());
-    mainView_ = new MainTabView(*model_, panes_, printerService, job, mainWindow_.get());
+    const QString jobName = launch_.jobName;
+    mainView_ = new MainTabView(
+        *model_, panes_, printerService,
+        [jobName] {
+            return PrintJob::read(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), jobName);
+        },
+        mainWindow_.get());
     layout->addWidget(mainView_);
     mainWindow_->setLevel(WindowLevel::aboveOthers);
     mainWindow_->adjustSize();
