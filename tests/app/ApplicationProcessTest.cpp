@@ -117,6 +117,21 @@ TEST_F(ApplicationOnDisplay, QuitEndsWithStatusZero) {
     EXPECT_FALSE(QFileInfo::exists(home + "/Pictures/job"));
 }
 
+// Qt would take "-reverse" as its own option and leave no job name.
+TEST_F(ApplicationOnDisplay, AJobNamedLikeAnOptionOfQtIsStillTheJob) {
+    QString home;
+    start(kApplication, {"-reverse", "2"}, [&home](const QString& folder) {
+        home = folder;
+        writeJob(folder, "-reverse", QSizeF(190, 285));
+    });
+    const auto window = person_.findWindow(mainWindowName());
+    ASSERT_TRUE(window) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*window, {"ctrl+q"})) << person_.errorString().toStdString();
+    ASSERT_TRUE(program_->waitForExit());
+    EXPECT_EQ(program_->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home + "/Pictures/-reverse")) << "the job was read";
+}
+
 TEST_F(ApplicationOnDisplay, TheInstalledProgramRunsFromAnywhere) {
     QTemporaryDir prefix;
     QProcess install;
