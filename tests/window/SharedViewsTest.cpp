@@ -1,6 +1,7 @@
 #include "tests/support/TestNames.h"
 #include "tests/window/UrlRecorder.h"
 #include "tests/window/WidgetPixels.h"
+#include "window/Views/ElidedLabel.h"
 #include "window/Views/FilmInfo.h"
 #include "window/Views/GroupBoxTitle.h"
 #include "window/Views/MainWindow.h"
@@ -43,6 +44,22 @@ TEST(FilmInfoTest, AValueChangedLaterTakesItsColourAndStaysPlainText) {
     row.setFilmInfoResult(QStringLiteral("<b>1</b>"));
     EXPECT_FALSE(test::drawsColor(row, Qt::red));
     EXPECT_EQ(row.filmInfoResult(), QStringLiteral("<b>1</b>"));
+}
+
+TEST(FilmInfoTest, ALongValueFromThePrinterIsElidedInItsRowAndKeptWhole) {
+    const QString serial = QStringLiteral("SN-") + QString(200, QLatin1Char('7'));
+    FilmInfo row(QStringLiteral("Serial number"), QStringLiteral(":"), serial);
+    row.setFixedWidth(512);
+    row.show();
+    EXPECT_EQ(row.filmInfoResult(), serial);
+    const auto* value = row.findChildren<ElidedLabel*>().value(0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->text().endsWith(QChar(0x2026))) << value->text().toStdString();
+    EXPECT_LE(value->geometry().right(), row.width());
+    EXPECT_EQ(value->textFormat(), Qt::PlainText);
+
+    row.setFilmInfoResult(QStringLiteral("0104"));
+    EXPECT_EQ(value->text(), QStringLiteral("0104"));
 }
 
 TEST(GroupBoxTitleTest, IsPlainTextInTheSystemFontOfTwelvePixels) {

@@ -1,5 +1,7 @@
 #include "FilmInfo.h"
 
+#include "window/Views/ElidedLabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -20,7 +22,8 @@ FilmInfo::FilmInfo(const QString& filmInfoLabel, const QString& colon, const QSt
     : QWidget(parent),
       label_(plainLabel(filmInfoLabel, this)),
       colon_(plainLabel(colon, this)),
-      result_(plainLabel(QString(), this)) {
+      result_(new ElidedLabel(QString(), this)) {
+    result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setFixedWidth(kLabelWidth);
     colon_->setFixedWidth(kColonWidth);
     colon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -30,22 +33,21 @@ FilmInfo::FilmInfo(const QString& filmInfoLabel, const QString& colon, const QSt
     row->setAlignment(Qt::AlignTop);
     row->addWidget(label_);
     row->addWidget(colon_);
-    row->addWidget(result_);
-    row->addStretch();
+    row->addWidget(result_, 1);
     setFilmInfoResult(filmInfoResult);
 }
 
-QString FilmInfo::filmInfoResult() const { return result_->text(); }
+QString FilmInfo::filmInfoResult() const { return result_->fullText(); }
 
 void FilmInfo::setFilmInfoResult(const QString& value) {
-    result_->setText(value);
+    result_->setFullText(value);
     QPalette palette = result_->palette();
     palette.setColor(QPalette::WindowText, isWarning() ? QColor(Qt::red) : QColor(Qt::black));
     result_->setPalette(palette);
 }
 
 bool FilmInfo::isWarning() const {
-    const QString value = result_->text();
+    const QString value = result_->fullText();
     return value == QLatin1String("0") || value == QLatin1String("1");
 }
 

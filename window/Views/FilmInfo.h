@@ -6,6 +6,8 @@ class QLabel;
 
 namespace peliko {
 
+class ElidedLabel;
+
 // A row of label, separator and value; the value turns red when it reads
 // exactly "0" or "1" (no film or the last sheet left).
 class FilmInfo final : public QWidget {
@@ -19,7 +21,8 @@ public:
              QWidget* parent = nullptr);
 
     QString filmInfoResult() const;
-    // The value may come from the printer: it is shown as plain text.
+    // The value may come from the printer: it is shown as plain text, and
+    // elided when it is longer than the row has room for.
     void setFilmInfoResult(const QString& value);
 
     // Whether the value is drawn in the warning colour.
@@ -28,7 +31,7 @@ public:
 private:
     QLabel* label_;
     QLabel* colon_;
-    QLabel* result_;
+    ElidedLabel* result_;
 };
 
 } // namespace peliko
