@@ -8,6 +8,7 @@
 
 namespace peliko {
 
+class BluetoothPeripheral;
 class CONFIG;
 class MainViewModel;
 class PelikoService;
@@ -41,7 +42,7 @@ public:
 
 private:
     void afterBluetoothState();
-    bool isRememberedPrinter(const class BluetoothPeripheral& peripheral) const;
+    bool isRememberedPrinter(const BluetoothPeripheral& peripheral) const;
 
     MainViewModel& model_;
     PelikoService& printerService_;
