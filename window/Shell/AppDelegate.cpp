@@ -7,9 +7,12 @@
 #include "window/MainView/MainTabView.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/MainView/PrintJob.h"
+#include "window/MainView/PrinterEventHandlers.h"
+#include "window/PrintBar/PrinterStatus.h"
 #include "window/Service/CentralBluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
 #include "window/Service/ProcessExit.h"
+#include "window/Service/UsageAnalytics.h"
 #include "window/Shell/AboutWindowController.h"
 #include "window/Views/MainWindow.h"
 
@@ -39,8 +42,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     bluetoothPower_ = std::make_unique<CentralBluetoothPower>(printerService.central().centralManager(),
                                                               *serviceReports_, Scheduler::shared());
     processExit_ = std::make_unique<EventLoopExit>();
+    analytics_ = std::make_unique<ServerEventsAnalytics>();
     model_ = std::make_unique<MainViewModel>(
         MainViewModel::Services{*serviceReports_, *bluetoothPower_, *processExit_}, launch_.arguments);
+    eventHandlers_ = std::make_unique<PrinterEventHandlers>(*model_, *analytics_);
 
     mainWindow_ = std::make_unique<MainWindow>();
     mainWindow_->setWindowTitle(Strings::titles());
@@ -56,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             return PrintJob::read(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), jobName);
         },
         mainWindow_.get());
+    mainView_->setPrintBar(new PrinterStatus(*model_, printerService, *analytics_));
     layout->addWidget(mainView_);
     mainWindow_->setLevel(WindowLevel::aboveOthers);
     mainWindow_->adjustSize();

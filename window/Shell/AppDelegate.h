@@ -17,6 +17,8 @@ class MainViewModel;
 class MainWindow;
 class PaneFactory;
 class PelikoServiceSignals;
+class PrinterEventHandlers;
+class UsageAnalytics;
 class VirtualBluetoothManager;
 
 // What the application was started with, copied from the command line
@@ -28,9 +30,10 @@ struct LaunchArguments {
     QStringList arguments;
 };
 
-// Starts the application: the fixed main window around the main view, above
-// ordinary windows, with its menu (About and Quit), and the launch-time
-// Bluetooth scan, all kept to the end of the process.
+// Starts the application: the fixed main window around the main view with
+// its print bar, above ordinary windows, with its menu (About and Quit); the
+// main view's printer-event handlers; and the launch-time Bluetooth scan, all
+// kept to the end of the process.
 class AppDelegate {
 public:
     static constexpr const char* kAboutTitle = "About PELIKO STRAND VEXA Printer Driver";
@@ -63,7 +66,9 @@ private:
     std::shared_ptr<PelikoServiceSignals> serviceReports_;
     std::unique_ptr<CentralBluetoothPower> bluetoothPower_;
     std::unique_ptr<EventLoopExit> processExit_;
+    std::unique_ptr<UsageAnalytics> analytics_;
     std::unique_ptr<MainViewModel> model_;
+    std::unique_ptr<PrinterEventHandlers> eventHandlers_;
     std::unique_ptr<MainWindow> mainWindow_;
     MainTabView* mainView_ = nullptr;
     std::unique_ptr<AboutWindowController> aboutWindowController_;
