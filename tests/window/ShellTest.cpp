@@ -8,6 +8,7 @@
 #include "window/Views/MainWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace peliko {
@@ -69,6 +71,10 @@ TEST_F(ShellTest, AboutTwiceShowsTheSameWindowAgainAndClosingItKeepsItForTheNext
     EXPECT_TRUE(about->window().isVisible());
     EXPECT_EQ(about->window().size(), QSize(400, 300));
     EXPECT_EQ(windowLevel(about->window()), WindowLevel::aboveOthers);
+    const QList<QLabel*> labels = about->window().findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label) { return !label->pixmap().isNull(); }))
+        << "the About window shows its picture";
     about->window().close();
     EXPECT_FALSE(about->window().isVisible());
     delegate_.aboutApp();

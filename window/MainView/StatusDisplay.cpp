@@ -1,15 +1,16 @@
 #include "StatusDisplay.h"
 
 #include "core/Model/PrinterStatusDisplay.h"
+#include "core/NamedResources.h"
 
 #include <QPainter>
 
 namespace peliko {
 
-const QColor StatusDisplay::kUIColor(0xC9, 0xDD, 0xEE);
-
 StatusDisplay::StatusDisplay(PrinterStatusDisplay& printerStatusInstance, QWidget* parent)
-    : QWidget(parent), printerStatusInstance_(printerStatusInstance) {
+    : QWidget(parent),
+      printerStatusInstance_(printerStatusInstance),
+      fill_(namedColor(QStringLiteral("UIColor")).value_or(palette().color(QPalette::Window))) {
     setFixedSize(512, 20);
     connect(&printerStatusInstance_, &PrinterStatusDisplay::TaskProgressChanged, this,
             qOverload<>(&StatusDisplay::update));
@@ -17,7 +18,7 @@ StatusDisplay::StatusDisplay(PrinterStatusDisplay& printerStatusInstance, QWidge
 
 void StatusDisplay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), kUIColor);
+    painter.fillRect(rect(), fill_);
     painter.setPen(Qt::black);
     const QRect textArea = rect().adjusted(10, 0, 0, 0);
     const QString text =

@@ -13,9 +13,6 @@ class StatusDisplay final : public QWidget {
     Q_OBJECT
 
 public:
-    // The application's status colour.
-    static const QColor kUIColor;
-
     explicit StatusDisplay(PrinterStatusDisplay& printerStatusInstance, QWidget* parent = nullptr);
 
 protected:
@@ -23,6 +20,8 @@ protected:
 
 private:
     PrinterStatusDisplay& printerStatusInstance_;
+    // The resources' colour "UIColor".
+    QColor fill_;
 };
 
 } // namespace peliko

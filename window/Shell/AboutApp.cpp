@@ -1,6 +1,7 @@
 #include "AboutApp.h"
 
 #include "core/ConfigDatas/Config.h"
+#include "core/NamedResources.h"
 #include "core/Strings.h"
 #include "window/Views/WindowStyle.h"
 
@@ -35,7 +36,7 @@ AboutApp::AboutApp(QWidget* parent) : QWidget(parent) {
     auto* image = new QLabel(frame);
     image->setFixedSize(kImageSize, kImageSize);
     image->setScaledContents(true);
-    image->setPixmap(QPixmap(QStringLiteral(":/images/AboutImage.png")));
+    image->setPixmap(QPixmap::fromImage(namedImage(QStringLiteral("AboutImage"))));
     stack->addWidget(image, 0, Qt::AlignHCenter);
     stack->addSpacing(10);
     stack->addWidget(centredText(Strings::aboutApplicationName(), systemFont(kHeadlinePixelSize, QFont::Bold), frame));
