@@ -61,6 +61,11 @@ std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, i
     if (pdfData.size() <= kMaximumJobFileSize) {
         document = Poppler::Document::loadFromData(pdfData);
     }
+    // A locked document is asked nothing more: poppler reads past its lock
+    // (the page count of one with a user password ends the process).
+    if (document && document->isLocked()) {
+        document.reset();
+    }
     const std::unique_ptr<Poppler::Page> page = document && document->numPages() > 0 ? document->page(0) : nullptr;
     std::optional<double> pageWidth;
     std::optional<double> pageHeight;
@@ -70,7 +75,7 @@ std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, i
     }
     std::cout << "pdf width :  " << optionalText(pageWidth) << '\n'
               << "pdf Height :  " << optionalText(pageHeight) << std::endl;
-    if (!page || document->isLocked() || document->numPages() != 1 || targetWidth <= 0 || targetHeight <= 0) {
+    if (!page || document->numPages() != 1 || targetWidth <= 0 || targetHeight <= 0) {
         return std::nullopt;
     }
 

@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace peliko {
 namespace {
@@ -114,6 +115,57 @@ QByteArray corrupted(QByteArray bytes) {
     return bytes;
 }
 
+// A one-page PDF written object by object: `pageEntries` go into the page's
+// dictionary, and `encryption`, when given, is the document's encryption dictionary.
+QByteArray handWrittenPdf(const std::string& pageEntries, const std::string& encryption = {}) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R " + pageEntries + " /Contents 4 0 R >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+    };
+    if (!encryption.empty()) {
+        objects.push_back(encryption);
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string digits = std::to_string(offset);
+        pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R";
+    if (!encryption.empty()) {
+        pdf += " /Encrypt 5 0 R /ID [<" + std::string(32, '3') + "> <" + std::string(32, '3') + ">]";
+    }
+    pdf += " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return QByteArray::fromStdString(pdf);
+}
+
+// The standard security handler with password checks that no password
+// passes, the empty one included: to a reader, a document locked by a user
+// password it does not know.
+QByteArray lockedPdf() {
+    return handWrittenPdf("/MediaBox [0 0 285 190]", "<< /Filter /Standard /V 1 /R 2 /O <" + std::string(64, '1') +
+                                                        "> /U <" + std::string(64, '2') + "> /P -4 >>");
+}
+
+TEST(HandWrittenPdfTest, IsReadAsTheFilmPage) {
+    const auto image = convertToJpeg(handWrittenPdf("/MediaBox [0 0 285 190]"), 1260, 840);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 1260);
+    EXPECT_EQ(image->height(), 840);
+}
+
+TEST(ConvertToJpegTest, PrintsNilForALockedDocument) {
+    EXPECT_EQ(standardOutputOf(lockedPdf()), "pdf width :  nil\npdf Height :  nil\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
                          testing::Values(RefusalCase{"Empty", {}}, RefusalCase{"NoPdf", "%PNG not a document"},
                                          RefusalCase{"Truncated", truncated(samples::pdf(QSizeF(285, 190)))},
@@ -124,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
                                          // 10000 x 10000 pixels: within the side bound, over 64 megapixels.
                                          RefusalCase{"MoreThanTheRasterBounds", samples::pdf(QSizeF(100, 100)), 10000,
                                                      10000},
-                                         RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840}),
+                                         RefusalCase{"NoTargetWidth", samples::pdf(QSizeF(285, 190)), 0, 840},
+                                         RefusalCase{"LockedByAUserPassword", lockedPdf()},
+                                         RefusalCase{"PageWithoutWidth", handWrittenPdf("/MediaBox [0 0 0 190]")},
+                                         RefusalCase{"PageWithoutHeight", handWrittenPdf("/MediaBox [0 0 285 0]")},
+                                         RefusalCase{"PageThatIsAPoint", handWrittenPdf("/MediaBox [10 10 10 10]")}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(PageSizeOfPdfTest, IsTheFirstPagesSizeInPointsOrNothingForNoPdf) {
