@@ -23,14 +23,12 @@ void AutoSleepTask::startTask() {
 }
 
 void AutoSleepTask::processResponse(const std::optional<Bytes>& data) {
-    try {
-        const AutoSleepSettingsResponse reply(data);
-        reply.validate();
-        autoSleepInfo->setData(reply);
-    } catch (const PelikoError&) {
-        awaitAnotherReply();
+    const auto reply = acceptReply<AutoSleepSettingsResponse>(SID::AUTO_SLEEP_SETTINGS, Refusal::awaitAnotherReply,
+                                                              [&] { return AutoSleepSettingsResponse(data); });
+    if (!reply) {
         return;
     }
+    autoSleepInfo->setData(*reply);
     if (callback) {
         callback(autoSleepInfo);
     }

@@ -117,23 +117,17 @@ void CameraLogTask::replied(const std::optional<Bytes>& data) {
         joinPart(*data);
         return;
     }
-    std::unique_ptr<CommandResponse> reply;
-    try {
-        reply = parseReply(sid, data);
-    } catch (const PelikoError&) {
+    const ReplyReading<std::unique_ptr<CommandResponse>> reading(sid, [&] { return parseReply(sid, data); });
+    if (!reading.reply()) {
         // Not a reply at all: the step waits on, as for a silent camera.
-    }
-    if (!reply) {
-        awaitAnotherReply();
+        refuseReply(*reading.failure(), Refusal::awaitAnotherReply);
         return;
     }
-    try {
-        reply->validate();
-    } catch (const PelikoError& failure) {
-        failed(*reply, failure);
+    if (const auto& failure = reading.failure()) {
+        failed(reading.frame(), *failure);
         return;
     }
-    proceed(*reply);
+    proceed(**reading.reply());
 }
 
 void CameraLogTask::joinPart(const Bytes& part) {
@@ -143,34 +137,26 @@ void CameraLogTask::joinPart(const Bytes& part) {
         taskErrorDelegate(true, tooLong);
         return;
     }
-    std::unique_ptr<CommandResponse> reply;
-    try {
-        reply = parseReply(sid, tempResponse.bytes());
-        if (reply) {
-            reply->validate();
-        }
-    } catch (const PelikoError&) {
-        reply.reset();
-    }
-    if (!reply) {
+    const ReplyReading<std::unique_ptr<CommandResponse>> reading(
+        sid, [&] { return parseReply(sid, tempResponse.bytes()); });
+    if (!reading.isUsable()) {
         watchForTheRestOfTheReply();
         return;
     }
-    proceed(*reply);
+    proceed(**reading.reply());
 }
 
-void CameraLogTask::failed(const CommandResponse& reply, const PelikoError& failure) {
-    const PelikoResult result = failure.resultCode();
+void CameraLogTask::failed(const Response& reply, const ReplyFailure& failure) {
+    const PelikoResult result = failure.error.resultCode();
     if (result == PelikoResult::PELIKO_INVALID_SID) {
-        awaitAnotherReply();
-    } else if (result == PelikoResult::NOW_PRINTING_ERROR) {
-        taskErrorDelegate(true, failure);
-        retryAfterPrintTime([self = self<CameraLogTask>()] { self->step(); });
-    } else if (isDataCommand(reply.sid()) && SplitReply::mayContinue(reply, failure)) {
+        refuseReply(failure, Refusal::awaitAnotherReply);
+    } else if (result != PelikoResult::NOW_PRINTING_ERROR && isDataCommand(reply.sid()) &&
+               SplitReply::mayContinue(reply, failure.error)) {
         tempResponse.begin(reply.array());
         watchForTheRestOfTheReply();
     } else {
-        taskErrorDelegate(true, failure);
+        // A busy camera is asked again once its print is done.
+        refuseReply(failure, Refusal::endTask, [self = self<CameraLogTask>()] { self->step(); });
     }
 }
 

@@ -53,7 +53,7 @@ private:
     void replied(const std::optional<Bytes>& data);
     // The next notification of a data reply that came in several.
     void joinPart(const Bytes& part);
-    void failed(const CommandResponse& reply, const PelikoError& failure);
+    void failed(const Response& reply, const ReplyFailure& failure);
     // A reply that passed validation: the task moves on, or ends with a
     // closing error when the camera's sizes or slice numbers are refused.
     void proceed(const CommandResponse& reply);

@@ -92,19 +92,22 @@ void FirmwareUpdateTask::announce() {
     FirmwareRequest request(SID::FIRMWARE_DOWNLOAD_START, size, writeAddress);
     const auto self = this->self<FirmwareUpdateTask>();
     send(request, [self](const std::optional<Bytes>& reply) {
-        try {
-            FirmwareResponse response(SID::FIRMWARE_DOWNLOAD_START, reply, Scheduler::shared().now());
-            response.validate();
-            self->sid = SID::FIRMWARE_DOWNLOAD;
-            if (self->data) {
-                self->data->changeFrameSize(response.frameSize(), connectedDeviceInfo(self->central()));
-            }
-        } catch (const PelikoError& error) {
-            self->taskErrorDelegate(true, error);
-            if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
-                self->retryAfterPrintTime([self] { self->nextStep(); });
-            }
+        const ReplyReading<FirmwareResponse> reading(SID::FIRMWARE_DOWNLOAD_START, [&] {
+            return FirmwareResponse(SID::FIRMWARE_DOWNLOAD_START, reply, Scheduler::shared().now());
+        });
+        if (!reading.isUsable()) {
+            // A busy printer is told about the image again once its print is done.
+            self->refuseReply(*reading.failure(), Refusal::endTask, [self] { self->nextStep(); });
             return;
+        }
+        self->sid = SID::FIRMWARE_DOWNLOAD;
+        if (self->data) {
+            try {
+                self->data->changeFrameSize(reading.reply()->frameSize(), connectedDeviceInfo(self->central()));
+            } catch (const PelikoError& error) {
+                self->taskErrorDelegate(true, error);
+                return;
+            }
         }
         self->checkBetweenSteps([self] { self->nextStep(); });
     });
@@ -135,13 +138,12 @@ void FirmwareUpdateTask::packetReplied(const std::optional<Bytes>& reply) {
     if (stopsAtPacketReply()) {
         return;
     }
-    acceptReply(reply, Refusal::reported, [self = self<FirmwareUpdateTask>()](const FirmwareResponse&) {
-        self->nextStep();
-    });
+    acceptReply(reply, Ending::awaitsUnlessOwnFailure,
+                [self = self<FirmwareUpdateTask>()](const FirmwareResponse&) { self->nextStep(); });
 }
 
 void FirmwareUpdateTask::endTransfer() {
-    sendFirmwareCommand(Refusal::reported, [self = self<FirmwareUpdateTask>()](const FirmwareResponse&) {
+    sendFirmwareCommand(Ending::awaitsUnlessOwnFailure, [self = self<FirmwareUpdateTask>()](const FirmwareResponse&) {
         self->checkBetweenSteps([self] {
             self->endTaskDelegate();
             self->sid = SID::FIRMWARE_BACKUP;
@@ -152,7 +154,7 @@ void FirmwareUpdateTask::endTransfer() {
 
 void FirmwareUpdateTask::backup() {
     task = PelikoTask::FIRMWARE_BACKUP;
-    sendFirmwareCommand(Refusal::abandonsUpdate,
+    sendFirmwareCommand(Ending::abandonsUpdate,
                         [self = self<FirmwareUpdateTask>()](const FirmwareResponse& reply) {
                             self->firmwareResponse = reply;
                             self->startTaskDelegate();
@@ -201,7 +203,7 @@ void FirmwareUpdateTask::backupStillRunning() {
 void FirmwareUpdateTask::sendUpdateRequest() {
     task = PelikoTask::FIRMWARE_PROGRAM;
     sid = SID::FIRMWARE_PROGRAM;
-    sendFirmwareCommand(Refusal::abandonsUpdate, [self = self<FirmwareUpdateTask>()](const FirmwareResponse& reply) {
+    sendFirmwareCommand(Ending::abandonsUpdate, [self = self<FirmwareUpdateTask>()](const FirmwareResponse& reply) {
         QSettings defaults(UserDefaults::kOrganization, UserDefaults::kApplication);
         defaults.setValue(QLatin1String(kProgramRequestNumberKey), reply.programRequestNumber());
         defaults.sync();
@@ -224,7 +226,7 @@ void FirmwareUpdateTask::checkFirmwareUpdateStatus() {
     checkVersion();
     task = PelikoTask::FIRMWARE_PROGRAM_INFO;
     sid = SID::FIRMWARE_PROGRAM_INFORMATION;
-    sendFirmwareCommand(Refusal::reported, [self = self<FirmwareUpdateTask>()](const FirmwareResponse& reply) {
+    sendFirmwareCommand(Ending::endsTask, [self = self<FirmwareUpdateTask>()](const FirmwareResponse& reply) {
         const std::optional<std::uint16_t> stored = storedProgramRequestNumber();
         self->comparingProgramRequestNumbers(stored, reply.programRequestNumber());
         if (stored == reply.programRequestNumber()) {
@@ -236,35 +238,36 @@ void FirmwareUpdateTask::checkFirmwareUpdateStatus() {
     });
 }
 
-void FirmwareUpdateTask::sendFirmwareCommand(Refusal refusal, Accepted accepted) {
+void FirmwareUpdateTask::sendFirmwareCommand(Ending ending, Accepted accepted) {
     FirmwareRequest request(sid, 0, 0);
-    sendFirmwareRequest(request, refusal, std::move(accepted));
+    sendFirmwareRequest(request, ending, std::move(accepted));
 }
 
-void FirmwareUpdateTask::sendFirmwareRequest(Request& request, Refusal refusal, Accepted accepted) {
-    send(request, [self = self<FirmwareUpdateTask>(), refusal,
+void FirmwareUpdateTask::sendFirmwareRequest(Request& request, Ending ending, Accepted accepted) {
+    send(request, [self = self<FirmwareUpdateTask>(), ending,
                    accepted = std::move(accepted)](const std::optional<Bytes>& reply) {
-        self->acceptReply(reply, refusal, accepted);
+        self->acceptReply(reply, ending, accepted);
     });
 }
 
-// A reply that is refused ends the task: a device that does not take a
-// packet, the end of the transfer, the backup or the programming will not
-// take the rest either, and waiting on would leave the task hanging.
-void FirmwareUpdateTask::acceptReply(const std::optional<Bytes>& reply, Refusal refusal, const Accepted& accepted) {
-    std::optional<FirmwareResponse> response;
-    try {
-        response.emplace(sid, reply, Scheduler::shared().now());
-        response->validate();
-    } catch (const PelikoError& error) {
-        if (refusal == Refusal::abandonsUpdate) {
-            abandonUpdate(error);
-        } else {
-            taskErrorDelegate(true, error);
-        }
+void FirmwareUpdateTask::acceptReply(const std::optional<Bytes>& reply, Ending ending, const Accepted& accepted) {
+    const ReplyReading<FirmwareResponse> reading(
+        sid, [&] { return FirmwareResponse(sid, reply, Scheduler::shared().now()); });
+    if (reading.isUsable()) {
+        accepted(*reading.reply());
         return;
     }
-    accepted(*response);
+    switch (ending) {
+    case Ending::endsTask:
+        refuseReply(*reading.failure(), Refusal::endTask);
+        return;
+    case Ending::awaitsUnlessOwnFailure:
+        refuseReply(*reading.failure(), Refusal::awaitUnlessOwnFailure);
+        return;
+    case Ending::abandonsUpdate:
+        abandonUpdate(reading.failure()->error);
+        return;
+    }
 }
 
 Scheduler::Clock::time_point FirmwareUpdateTask::backupDeadline(const FirmwareResponse& reply) {

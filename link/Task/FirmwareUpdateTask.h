@@ -65,8 +65,11 @@ protected:
 
 private:
     using Accepted = std::function<void(const FirmwareResponse& reply)>;
-    // How a refused reply ends the update.
-    enum class Refusal { reported, abandonsUpdate };
+    // What a refused reply does to the update. A packet or the end of the
+    // transfer that the device itself refuses ends it at once; a stale or
+    // damaged acknowledgement is waited past, under the watchdog. From the
+    // backup on, a refusal abandons the update.
+    enum class Ending { endsTask, awaitsUnlessOwnFailure, abandonsUpdate };
 
     void nextStep();
     void announce();
@@ -78,11 +81,11 @@ private:
     void backupStatusReplied(const PelikoError& result);
     void countDown(const FirmwareResponse& reply);
 
-    // Parses the reply for `sid`; an accepted one goes to `accepted`, any
-    // other ends the task as `refusal` says.
-    void sendFirmwareRequest(Request& request, Refusal refusal, Accepted accepted);
-    void sendFirmwareCommand(Refusal refusal, Accepted accepted);
-    void acceptReply(const std::optional<Bytes>& reply, Refusal refusal, const Accepted& accepted);
+    // Reads the reply for `sid`; an accepted one goes to `accepted`, any
+    // other meets `ending`.
+    void sendFirmwareRequest(Request& request, Ending ending, Accepted accepted);
+    void sendFirmwareCommand(Ending ending, Accepted accepted);
+    void acceptReply(const std::optional<Bytes>& reply, Ending ending, const Accepted& accepted);
     // Twice the backup's announced time plus 15 s after its reply.
     static PrintImageResponse::Clock::time_point backupDeadline(const FirmwareResponse& reply);
 };

@@ -31,18 +31,15 @@ void PowerOnOffLedSettingsTask::startTask() {
 }
 
 void PowerOnOffLedSettingsTask::processResponse(const std::optional<Bytes>& data) {
-    std::uint8_t pattern = 0;
-    try {
-        const PowerOnOffLedSettingsResponse reply(data);
-        reply.validate();
-        pattern = reply.currentLedPattern();
-    } catch (const PelikoError& error) {
-        Log::e(error.errorDescription(), inHandler("processResponse(data:)"));
-        awaitAnotherReply();
+    const ReplyReading<PowerOnOffLedSettingsResponse> reading(SID::POWER_ONOFF_LED_SETTING,
+                                                              [&] { return PowerOnOffLedSettingsResponse(data); });
+    if (const auto& failure = reading.failure()) {
+        Log::e(failure->error.errorDescription(), inHandler("processResponse(data:)"));
+        refuseReply(*failure, Refusal::awaitAnotherReply);
         return;
     }
     if (callback) {
-        callback(pattern);
+        callback(reading.reply()->currentLedPattern());
     }
     closeTask(PelikoTask::POWER_ONOFF_LED_SETTING);
 }

@@ -104,18 +104,13 @@ void PrintImageTask::askHeadLightInfo() {
     }
     Request request(SID::PRINTER_HEAD_LIGHT_CORRECT_INFO);
     send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
-        try {
-            PrinterHeadLightCorrectInfoResponse reply(data);
-            reply.validate();
-            if (reply.sid() != SID::PRINTER_HEAD_LIGHT_CORRECT_INFO) {
-                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
-                                  supplementaryErrorrResult::UNKNOWN);
-            }
-            self->printerHeadLightInfo = reply;
-        } catch (const PelikoError& error) {
-            self->taskErrorDelegate(true, error);
+        auto reply = self->acceptReply<PrinterHeadLightCorrectInfoResponse>(
+            SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, Refusal::endTask,
+            [&] { return PrinterHeadLightCorrectInfoResponse(data); });
+        if (!reply) {
             return;
         }
+        self->printerHeadLightInfo = std::move(reply);
         self->sid = SID::PRINTER_HEAD_LIGHT_CORRECT_SETTINGS;
         self->continueTask();
     });
@@ -133,10 +128,8 @@ void PrintImageTask::sendHeadLightSettings() {
     const auto& brim = correction.Brim();
     PrinterHeadLightCorrectSettingsRequest request(brim[0], brim[1], brim[2]);
     send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
-        try {
-            Response(data).validate();
-        } catch (const PelikoError& error) {
-            self->taskErrorDelegate(true, error);
+        // The settings' acknowledgement is taken from whichever command it says it answers.
+        if (!self->acceptReply<Response>(std::nullopt, Refusal::endTask, [&] { return Response(data); })) {
             return;
         }
         self->sid = SID::PRINT_IMAGE_DOWNLOAD_START;
@@ -149,28 +142,21 @@ void PrintImageTask::announceImage() {
     Log::i(std::to_string(byteCount));
     PrintImageRequest request(sid, byteCount, PICTURE_TYPE::PICINF_PICTYPE_JPEG, pictureOption);
     send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
-        std::optional<PrintImageResponse> reply;
-        try {
-            reply.emplace(SID::PRINT_IMAGE_DOWNLOAD_START, data, self->now());
-            reply->validate();
-            if (reply->sid() != SID::PRINT_IMAGE_DOWNLOAD_START) {
-                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
-                                  supplementaryErrorrResult::UNKNOWN);
-            }
-        } catch (const PelikoError& error) {
-            self->taskErrorDelegate(true, error);
-            if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
-                self->retryAfterPrintTime([self] { self->continueTask(); });
-            }
+        const ReplyReading<PrintImageResponse> reading(
+            SID::PRINT_IMAGE_DOWNLOAD_START, [&] { return PrintImageResponse(SID::PRINT_IMAGE_DOWNLOAD_START, data, self->now()); });
+        if (!reading.isUsable()) {
+            // A busy printer is told about the image again once its print is done.
+            self->refuseReply(*reading.failure(), Refusal::endTask, [self] { self->continueTask(); });
             return;
         }
+        const PrintImageResponse& reply = *reading.reply();
         self->sid = SID::PRINT_IMAGE_DOWNLOAD;
         if (self->imageData) {
             try {
                 const BTConnectionService& link = self->central();
                 const PelikoDeviceInfo* device =
                     link.isSupportInfoFetched && link.info ? link.info->deviceInfo.get() : nullptr;
-                self->imageData->changeFrameSize(reply->frameSize(), device);
+                self->imageData->changeFrameSize(reply.frameSize(), device);
             } catch (const PelikoError& error) {
                 self->taskErrorDelegate(true, error);
                 return;
@@ -216,28 +202,15 @@ void PrintImageTask::sendNextPacket() {
 }
 
 bool PrintImageTask::acceptTransferReply(const std::optional<Bytes>& data) {
-    std::optional<PrintImageResponse> reply;
-    try {
-        reply.emplace(sid, data, now());
-        Log::file(reply->toString());
-        reply->validate();
-        if (reply->sid() != sid) {
-            throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
-                              supplementaryErrorrResult::UNKNOWN);
-        }
-        return true;
-    } catch (const PelikoError& failure) {
-        // validate() checks the checksum first, so a failure carrying the
-        // reply's own result comes from an intact reply of this command.
-        const bool isOwnFailure = reply && reply->sid() == sid && reply->resultCode() != PelikoResult::OK &&
-                                  failure.resultCode() == reply->resultCode();
-        if (isOwnFailure) {
-            taskErrorDelegate(true, failure);
-        } else {
-            awaitAnotherReply();
-        }
+    const ReplyReading<PrintImageResponse> reading(sid, [&] { return PrintImageResponse(sid, data, now()); });
+    if (reading.reply()) {
+        Log::file(reading.reply()->toString());
+    }
+    if (!reading.isUsable()) {
+        refuseReply(*reading.failure(), Refusal::awaitUnlessOwnFailure);
         return false;
     }
+    return true;
 }
 
 void PrintImageTask::processResponse(const std::optional<Bytes>& data) {
@@ -270,20 +243,16 @@ void PrintImageTask::startPrintImage() {
         self->isPrinting = true;
         Request request(SID::PRINT_IMAGE);
         self->send(request, [self](const std::optional<Bytes>& data) {
-            self->printImageResponse.emplace(SID::PRINT_IMAGE, data, self->now());
-            try {
-                self->printImageResponse->validate();
-                if (self->printImageResponse->sid() != SID::PRINT_IMAGE) {
-                    throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
-                                      supplementaryErrorrResult::UNKNOWN);
-                }
-            } catch (const PelikoError& error) {
-                self->taskErrorDelegate(true, error);
+            ReplyReading<PrintImageResponse> reading(
+                SID::PRINT_IMAGE, [&] { return PrintImageResponse(SID::PRINT_IMAGE, data, self->now()); });
+            // Kept before it is validated; bytes that are no reply at all leave nothing to keep.
+            if (reading.reply()) {
+                self->printImageResponse = std::move(reading.reply());
+            }
+            if (reading.failure()) {
                 // Busy with an earlier print: this copy is asked for again,
                 // as every busy answer is, once the printer should be free.
-                if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
-                    self->retryAfterPrintTime([self] { self->startPrintImage(); });
-                }
+                self->refuseReply(*reading.failure(), Refusal::endTask, [self] { self->startPrintImage(); });
                 return;
             }
             self->startTaskDelegate();
@@ -304,24 +273,31 @@ int PrintImageTask::printProgress() const {
 }
 
 void PrintImageTask::getPrinterStatus() {
-    getPrinterInfo(false, true, [self = self<PrintImageTask>()](const PelikoError& result) {
-        const BTConnectionService& link = self->central();
-        const auto status = link.connectedDevice && link.isSupportInfoFetched ? link.printerInfo : nullptr;
-        const bool stopped = status && !status->printerOperationFlag;
-        if (result.resultCode() == PelikoResult::OK && stopped) {
-            self->isPrinting = false;
-            self->closeTask(PelikoTask::PRINTING);
-            return;
-        }
-        if (result.resultCode() != PelikoResult::OK && result.resultCode() != PelikoResult::NOW_PRINTING_ERROR &&
-            stopped) {
-            self->isPrinting = false;
-            self->taskErrorDelegate(true, result);
-            return;
-        }
-        self->taskRunningDelegate(self->printProgress());
-        asyncAfter(kStatusPollInterval, [self] { self->getPrinterStatus(); });
-    });
+    const auto self = this->self<PrintImageTask>();
+    const auto pollAgain = [self] { asyncAfter(kStatusPollInterval, [self] { self->getPrinterStatus(); }); };
+    pollPrinterInfo(
+        [self, pollAgain](const PelikoError& result) {
+            const BTConnectionService& link = self->central();
+            const auto status = link.connectedDevice && link.isSupportInfoFetched ? link.printerInfo : nullptr;
+            const bool stopped = status && !status->printerOperationFlag;
+            if (result.resultCode() == PelikoResult::OK && stopped) {
+                self->isPrinting = false;
+                self->closeTask(PelikoTask::PRINTING);
+                return;
+            }
+            if (result.resultCode() != PelikoResult::OK && result.resultCode() != PelikoResult::NOW_PRINTING_ERROR &&
+                stopped) {
+                self->isPrinting = false;
+                self->taskErrorDelegate(true, result);
+                return;
+            }
+            self->taskRunningDelegate(self->printProgress());
+            pollAgain();
+        },
+        // The status record still holds what the printer said before the
+        // print command, so a reply that tells nothing must not be read as
+        // "stopped": the printer is simply asked again.
+        pollAgain);
 }
 
 void PrintImageTask::cancelPrintImage() {
@@ -337,21 +313,14 @@ void PrintImageTask::cancelPrintImage() {
 void PrintImageTask::sendCancel() {
     Request request(SID::PRINT_IMAGE_DOWNLOAD_CANCEL);
     send(request, [self = self<PrintImageTask>()](const std::optional<Bytes>& data) {
-        try {
-            PrintImageResponse reply(SID::PRINT_IMAGE_DOWNLOAD_CANCEL, data, self->now());
-            reply.validate();
-            if (reply.sid() != SID::PRINT_IMAGE_DOWNLOAD_CANCEL) {
-                throw PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::PELIKO_INVALID_SID,
-                                  supplementaryErrorrResult::UNKNOWN);
-            }
-        } catch (const PelikoError& error) {
-            if (error.resultCode() == PelikoResult::PELIKO_INVALID_SID) {
-                // Another command's reply, or a printer without the cancel:
-                // wait for the right one, but not for ever.
-                self->awaitAnotherReply();
-            } else {
-                self->taskErrorDelegate(true, error);
-            }
+        const ReplyReading<PrintImageResponse> reading(SID::PRINT_IMAGE_DOWNLOAD_CANCEL, [&] {
+            return PrintImageResponse(SID::PRINT_IMAGE_DOWNLOAD_CANCEL, data, self->now());
+        });
+        if (const auto& failure = reading.failure()) {
+            // Another command's reply, or a printer without the cancel: wait
+            // for the right one, but not for ever.
+            const bool isAnotherCommand = failure->error.resultCode() == PelikoResult::PELIKO_INVALID_SID;
+            self->refuseReply(*failure, isAnotherCommand ? Refusal::awaitAnotherReply : Refusal::endTask);
             return;
         }
         self->closeTask(PelikoTask::PRINT_IMAGE_CANCEL);

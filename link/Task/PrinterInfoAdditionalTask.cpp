@@ -23,17 +23,15 @@ void PrinterInfoAdditionalTask::askForType() {
 }
 
 void PrinterInfoAdditionalTask::continueTask(const std::optional<Bytes>& data) {
-    std::optional<AdditionalPrinterInfoResponse> reply;
-    try {
-        reply.emplace(data);
-        reply->validate();
-    } catch (const PelikoError& error) {
-        taskErrorDelegate(true, error);
-        if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
-            retryAfterPrintTime([self = self<PrinterInfoAdditionalTask>()] { self->askForType(); });
-        }
+    // The reply's class looks at no command: the information type below tells an earlier request's reply.
+    const ReplyReading<AdditionalPrinterInfoResponse> reading(std::nullopt,
+                                                              [&] { return AdditionalPrinterInfoResponse(data); });
+    if (const auto& failure = reading.failure()) {
+        // A busy printer is asked again once its print is done.
+        refuseReply(*failure, Refusal::endTask, [self = self<PrinterInfoAdditionalTask>()] { self->askForType(); });
         return;
     }
+    const auto& reply = reading.reply();
     // Information of another type answers an earlier request, or none that was asked.
     if (reply->type() != type) {
         awaitAnotherReply();

@@ -55,10 +55,8 @@ void Ry83PollingTask::extendSleep() {
     send(request, [self = self<Ry83PollingTask>()](const std::optional<Bytes>& data) {
         // The reply is read for its line in the communication log only:
         // whether the printer extended its sleep time changes nothing here.
-        try {
-            AutoSleepSettingsResponse{data};
-        } catch (const PelikoError&) {
-        }
+        const ReplyReading<AutoSleepSettingsResponse> logged(SID::AUTO_SLEEP_SETTINGS,
+                                                             [&] { return AutoSleepSettingsResponse(data); });
     });
 }
 

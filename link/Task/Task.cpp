@@ -96,6 +96,19 @@ void Task::awaitAnotherReply() {
     }
 }
 
+void Task::refuseReply(const ReplyFailure& failure, Refusal refusal, std::function<void()> askAgainWhenBusy) {
+    const bool endsTask =
+        refusal == Refusal::endTask || (refusal == Refusal::awaitUnlessOwnFailure && failure.isOwnFailure);
+    if (!endsTask) {
+        awaitAnotherReply();
+        return;
+    }
+    taskErrorDelegate(true, failure.error);
+    if (askAgainWhenBusy && failure.error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
+        retryAfterPrintTime(std::move(askAgainWhenBusy));
+    }
+}
+
 void Task::watchForTheRestOfTheReply() {
     if (const auto channel = central().dataService) {
         channel->startTimer();

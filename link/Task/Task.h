@@ -2,6 +2,7 @@
 
 #include "core/PelikoError.h"
 #include "link/Service/PrinterServiceHooks.h"
+#include "link/Task/ReplyReading.h"
 #include "protocol/Bytes.h"
 #include "protocol/PelikoTask.h"
 #include "protocol/ProtocolEnums.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace peliko {
 
@@ -72,6 +74,12 @@ public:
     // policy. sendError: a recognised failure is also reported as a closing
     // task error; isPrinting: a print is under way, so a busy printer is expected.
     void getPrinterInfo(bool sendError, bool isPrinting, Completion completion);
+    // The printer status while a print runs, as getPrinterInfo(false, true),
+    // except that a reply the link itself cannot use (no frame, a damaged
+    // one, another command's or another information type's) is no result of
+    // the printer: `unusableReply` runs in place of the completion, and
+    // nothing is reported.
+    void pollPrinterInfo(Completion completion, std::function<void()> unusableReply);
     void getPrintableImageInfo(Completion completion);
     void getBatteryInfo(bool sendError, Completion completion);
     void getCameraInfo(Completion completion);
@@ -108,6 +116,24 @@ protected:
         return std::static_pointer_cast<Derived>(shared_from_this());
     }
 
+    // Every step reads its reply here: parsed, validated and checked to answer
+    // `command` (see ReplyReading). A usable reply is handed back; any other
+    // meets `refusal`, and nothing is handed back.
+    template <typename Reply, typename Parse>
+    std::optional<Reply> acceptReply(const std::optional<SID>& command, Refusal refusal, Parse&& parse) {
+        ReplyReading<Reply> reading(command, std::forward<Parse>(parse));
+        if (!reading.isUsable()) {
+            refuseReply(*reading.failure(), refusal);
+            return std::nullopt;
+        }
+        return std::move(reading.reply());
+    }
+    // A reply the step cannot use, met as `refusal` says. A printer busy with
+    // a print keeps its task even where the reply ends it (the busy result
+    // does not close); `askAgainWhenBusy`, when given, then runs after the
+    // printer's print time.
+    void refuseReply(const ReplyFailure& failure, Refusal refusal, std::function<void()> askAgainWhenBusy = {});
+
     // A reply the step cannot use ends the step without a report, and stale
     // or duplicate replies are expected there: the step waits on for the right
     // reply, which the completion the channel keeps still receives, but the
@@ -132,6 +158,8 @@ private:
         bool sendError;
         bool isPrinting;
         Completion completion;
+        // Set by pollPrinterInfo() only.
+        std::function<void()> unusableReply;
     };
 
     // The base sequence: each reply handler moves the step state on and runs

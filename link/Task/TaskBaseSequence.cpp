@@ -18,18 +18,6 @@ namespace {
 // The model whose camera information the sequence also asks for.
 constexpr const char* kCameraModel = "WN3";
 
-// The reply when it parses and validates, nothing otherwise.
-template <typename Reply, typename... Arguments>
-std::optional<Reply> usableReply(const std::optional<Bytes>& data, const Arguments&... arguments) {
-    try {
-        Reply reply(arguments..., data);
-        reply.validate();
-        return reply;
-    } catch (const PelikoError&) {
-        return std::nullopt;
-    }
-}
-
 std::string without(std::string text, char removed) {
     std::erase(text, removed);
     return text;
@@ -61,9 +49,10 @@ void Task::step(const SequenceEnd& end) {
 
 void Task::versionsReplied(const std::optional<Bytes>& data, const SequenceEnd& end) {
     firstInformationReplyReceived();
-    const auto reply = usableReply<SupportFunctionVersionRespose>(data);
+    const auto reply = acceptReply<SupportFunctionVersionRespose>(
+        SID::SUPPORT_FUNCTION_AND_VERSION_INFO, Refusal::awaitAnotherReply,
+        [&] { return SupportFunctionVersionRespose(data); });
     if (!reply) {
-        awaitAnotherReply();
         return;
     }
     if (const auto& info = central().info) {
@@ -74,9 +63,13 @@ void Task::versionsReplied(const std::optional<Bytes>& data, const SequenceEnd& 
 }
 
 void Task::deviceInformationReplied(const std::optional<Bytes>& data, const SequenceEnd& end) {
-    const auto reply = usableReply<PelikoInfoResponse>(data, deviceInfoService);
+    const auto reply = acceptReply<PelikoInfoResponse>(SID::DEVICE_INFO_SERVICE, Refusal::awaitAnotherReply,
+                                                       [&] { return PelikoInfoResponse(deviceInfoService, data); });
+    if (!reply) {
+        return;
+    }
     // The reply echoes the type it answers: another type is an answer to an earlier request.
-    if (!reply || (!reply->payload().empty() && reply->payload()[0] != rawValue(deviceInfoService))) {
+    if (!reply->payload().empty() && reply->payload()[0] != rawValue(deviceInfoService)) {
         awaitAnotherReply();
         return;
     }
@@ -111,8 +104,12 @@ void Task::deviceInformationReplied(const std::optional<Bytes>& data, const Sequ
 }
 
 void Task::supportFunctionReplied(const std::optional<Bytes>& data, const SequenceEnd& end) {
-    const auto reply = usableReply<SupportFunctionInfoRespose>(data);
-    if (!reply || reply->sid() != SID::SUPPORT_FUNCTION_INFO || reply->supportFunction() != supportFunction) {
+    const auto reply = acceptReply<SupportFunctionInfoRespose>(SID::SUPPORT_FUNCTION_INFO, Refusal::awaitAnotherReply,
+                                                               [&] { return SupportFunctionInfoRespose(data); });
+    if (!reply) {
+        return;
+    }
+    if (reply->supportFunction() != supportFunction) {
         awaitAnotherReply();
         return;
     }

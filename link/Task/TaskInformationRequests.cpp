@@ -65,6 +65,18 @@ constexpr FailureRule kFailurePolicy[] = {
     {[](const Failure&) { return true; }, FailureAction::handToCompletion},
 };
 
+// Whether the reply tells the printer's state: a usable reply of the
+// information type asked for, or the printer's own failure result.
+bool isPrinterResult(const ReplyReading<SupportFunctionInfoRespose>& reading, SUPPORT_FUNCTION_INFO_TYPE asked) {
+    if (!reading.reply()) {
+        return false;
+    }
+    if (reading.failure()) {
+        return reading.failure()->isOwnFailure;
+    }
+    return reading.reply()->supportFunction() == asked;
+}
+
 FailureAction actionFor(const Failure& failure) {
     for (const FailureRule& rule : kFailurePolicy) {
         if (rule.applies(failure)) {
@@ -77,19 +89,24 @@ FailureAction actionFor(const Failure& failure) {
 } // namespace
 
 void Task::getPrinterInfo(bool sendError, bool isPrinting, Completion completion) {
-    requestInformation({InformationRequest::printerStatus, sendError, isPrinting, std::move(completion)});
+    requestInformation({InformationRequest::printerStatus, sendError, isPrinting, std::move(completion), {}});
+}
+
+void Task::pollPrinterInfo(Completion completion, std::function<void()> unusableReply) {
+    requestInformation(
+        {InformationRequest::printerStatus, false, true, std::move(completion), std::move(unusableReply)});
 }
 
 void Task::getPrintableImageInfo(Completion completion) {
-    requestInformation({InformationRequest::printableImage, true, false, std::move(completion)});
+    requestInformation({InformationRequest::printableImage, true, false, std::move(completion), {}});
 }
 
 void Task::getBatteryInfo(bool sendError, Completion completion) {
-    requestInformation({InformationRequest::battery, sendError, false, std::move(completion)});
+    requestInformation({InformationRequest::battery, sendError, false, std::move(completion), {}});
 }
 
 void Task::getCameraInfo(Completion completion) {
-    requestInformation({InformationRequest::cameraStatus, true, false, std::move(completion)});
+    requestInformation({InformationRequest::cameraStatus, true, false, std::move(completion), {}});
 }
 
 SUPPORT_FUNCTION_INFO_TYPE Task::selectorOf(InformationRequest request) {
@@ -113,28 +130,35 @@ void Task::requestInformation(InformationCall call) {
 }
 
 void Task::informationReplied(const InformationCall& call, const std::optional<Bytes>& data) {
-    std::optional<SupportFunctionInfoRespose> reply;
-    try {
-        reply.emplace(data);
-    } catch (const PelikoError&) {
+    ReplyReading<SupportFunctionInfoRespose> reading(SID::SUPPORT_FUNCTION_INFO,
+                                                     [&] { return SupportFunctionInfoRespose(data); });
+    if (call.unusableReply && !isPrinterResult(reading, selectorOf(call.request))) {
+        call.unusableReply();
+        return;
+    }
+    if (!reading.reply()) {
         call.completion(stepResult(PelikoResult::UNKNOWN));
         return;
     }
+    const SupportFunctionInfoRespose& reply = *reading.reply();
     std::optional<PelikoError> failure;
-    try {
-        reply->validate();
-        // The record is updated first, so that the checks see what the printer has just told.
-        if (reply->supportFunction() == selectorOf(call.request)) {
-            updateRecords(call.request, *reply);
+    if (reading.failure()) {
+        failure = reading.failure()->error;
+    } else {
+        try {
+            // The record is updated first, so that the checks see what the printer has just told.
+            if (reply.supportFunction() == selectorOf(call.request)) {
+                updateRecords(call.request, reply);
+            }
+            checkRecords(call);
+        } catch (const PelikoError& error) {
+            failure = error;
         }
-        checkRecords(call);
-    } catch (const PelikoError& error) {
-        failure = error;
     }
     if (failure) {
-        informationFailed(call, *reply, *failure);
+        informationFailed(call, reply, *failure);
     } else {
-        call.completion(stepResult(reply->resultCode()));
+        call.completion(stepResult(reply.resultCode()));
     }
 }
 
@@ -231,40 +255,34 @@ void Task::bleConnectSettings(Completion completion) {
 }
 
 void Task::connectSettingsReplied(const std::optional<Bytes>& data, const Completion& completion) {
-    std::optional<Response> reply;
-    try {
-        reply.emplace(data);
-    } catch (const PelikoError&) {
+    const ReplyReading<Response> reading(SID::BLE_CONNECT, [&] { return Response(data); });
+    if (!reading.reply()) {
         completion(stepResult(PelikoResult::UNKNOWN));
         return;
     }
-    if (reply->sid() != SID::BLE_CONNECT) {
+    // Another command's reply, damaged or not, answers an earlier request.
+    if (reading.reply()->sid() != SID::BLE_CONNECT) {
         awaitAnotherReply();
         return;
     }
-    std::optional<PelikoError> failure;
-    try {
-        reply->validate();
-    } catch (const PelikoError& error) {
-        failure = error;
-    }
-    if (!failure) {
-        completion(stepResult(reply->resultCode()));
+    if (!reading.failure()) {
+        completion(stepResult(reading.reply()->resultCode()));
         return;
     }
-    const PelikoResult result = failure->resultCode();
+    const PelikoError& failure = reading.failure()->error;
+    const PelikoResult result = failure.resultCode();
     if (result == PelikoResult::NOW_PRINTING_ERROR) {
-        taskErrorDelegate(false, *failure);
+        taskErrorDelegate(false, failure);
         retryAfterPrintTime([self = shared_from_this(), completion] { self->bleConnectSettings(completion); });
     } else if (task == PelikoTask::INFO) {
         if (result == PelikoResult::UNKNOWN) {
             awaitAnotherReply();
         } else {
-            completion(*failure);
+            completion(failure);
         }
     } else {
-        taskErrorDelegate(true, *failure);
-        completion(*failure);
+        taskErrorDelegate(true, failure);
+        completion(failure);
     }
 }
 

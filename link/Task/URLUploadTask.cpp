@@ -218,9 +218,8 @@ void URLUploadTask::replied(const std::optional<Bytes>& data) {
         taskErrorDelegate(true, tooLong);
         return;
     }
-    try {
-        URLUploadResponse(sid, tempResponse.bytes()).validate();
-    } catch (const PelikoError&) {
+    const ReplyReading<URLUploadResponse> joined(sid, [&] { return URLUploadResponse(sid, tempResponse.bytes()); });
+    if (!joined.isUsable()) {
         watchForTheRestOfTheReply();
         return;
     }
@@ -228,36 +227,31 @@ void URLUploadTask::replied(const std::optional<Bytes>& data) {
 }
 
 void URLUploadTask::handleReply(const std::optional<Bytes>& data) {
-    std::optional<URLUploadResponse> reply;
-    try {
-        reply.emplace(sid, data);
-    } catch (const PelikoError&) {
-        awaitAnotherReply();
+    const ReplyReading<URLUploadResponse> reading(sid, [&] { return URLUploadResponse(sid, data); });
+    if (!reading.reply()) {
+        refuseReply(*reading.failure(), Refusal::awaitAnotherReply);
         return;
     }
-    try {
-        reply->validate();
-    } catch (const PelikoError& failure) {
-        replyFailed(*reply, failure);
+    if (const auto& failure = reading.failure()) {
+        replyFailed(*reading.reply(), *failure);
         return;
     }
     tempResponse.reset();
     try {
-        advance(*reply);
+        advance(*reading.reply());
     } catch (const PelikoError& refusal) {
         taskErrorDelegate(true, refusal);
     }
 }
 
-void URLUploadTask::replyFailed(const URLUploadResponse& reply, const PelikoError& failure) {
-    if (failure.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
-        taskErrorDelegate(true, failure);
-        retryAfterPrintTime([self = self<URLUploadTask>()] { self->step(); });
-    } else if (isSliceReply(reply) && SplitReply::mayContinue(reply, failure)) {
+void URLUploadTask::replyFailed(const URLUploadResponse& reply, const ReplyFailure& failure) {
+    if (failure.error.resultCode() != PelikoResult::NOW_PRINTING_ERROR && isSliceReply(reply) &&
+        SplitReply::mayContinue(reply, failure.error)) {
         tempResponse.begin(reply.array());
         watchForTheRestOfTheReply();
     } else {
-        taskErrorDelegate(true, failure);
+        // A busy camera is asked again once its print is done.
+        refuseReply(failure, Refusal::endTask, [self = self<URLUploadTask>()] { self->step(); });
     }
 }
 

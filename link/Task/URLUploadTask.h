@@ -72,7 +72,7 @@ private:
     void step();
     void replied(const std::optional<Bytes>& data);
     void handleReply(const std::optional<Bytes>& data);
-    void replyFailed(const URLUploadResponse& reply, const PelikoError& failure);
+    void replyFailed(const URLUploadResponse& reply, const ReplyFailure& failure);
     void advance(const URLUploadResponse& reply);
     void startSlices(const URLUploadResponse& reply, PelikoTask kind, const SID& slices);
     void appendSlice(const URLUploadResponse& reply, const SID& end);

@@ -8,6 +8,7 @@
 #include "tests/link/RecordingPrinterService.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
+#include "tools/simulated_printer/ReplyFrame.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -342,6 +343,103 @@ INSTANTIATE_TEST_SUITE_P(
                   "1100 ms taskError (1005, F3, E0001) IMAGE_TRANSFER"},
         FaultCase{"frame size 70000", [](auto& p, auto&) { p.model().settings().frameSize = 70000; }, 2s,
                   "1100 ms taskError (1005, F3, E0001) IMAGE_TRANSFER"}),
+    [](const auto& info) { return test::testName(info.param.description); });
+
+// After startPrintImage() the printer's replies are: the printer status (1),
+// the print command (2), then the status polls (3 on).
+constexpr std::size_t kPrintCommandReply = 2;
+constexpr std::size_t kFirstPollReply = 3;
+
+struct PrintPhaseReplyCase {
+    std::string description;
+    std::size_t reply;
+    // Applied to the printer at `reply`.
+    std::function<void(simulator::SimulatedPrinter&, std::size_t reply)> damage;
+};
+
+void PrintTo(const PrintPhaseReplyCase& c, std::ostream* out) { *out << c.description; }
+
+const auto kShortFrame = [](simulator::SimulatedPrinter& p, std::size_t n) { p.replaceReply(n, Bytes{0x61, 0x42, 0x00}); };
+const auto kUnsignedFrame = [](simulator::SimulatedPrinter& p, std::size_t n) {
+    Bytes frame = simulator::replyFrame(SID::PRINT_IMAGE, PelikoResult::OK, Bytes{0x0C});
+    frame[0] = 'x';
+    p.replaceReply(n, frame);
+};
+
+class PrintCommandReplyTest : public PrintImageTest, public testing::WithParamInterface<PrintPhaseReplyCase> {};
+
+// Bytes that are no reply to the print command end the task with an error of
+// the link; they never reach past it.
+TEST_P(PrintCommandReplyTest, ThatIsNoReplyEndsTheTaskWithAnInvalidResponse) {
+    ready();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    take();
+    GetParam().damage(printer_, GetParam().reply);
+    service_.startPrintImage();
+    scheduler_.advance(30s);
+    const Lines lines = take();
+    EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre(testing::EndsWith("taskError (1005, F3, E0001) PRINTING")));
+    EXPECT_THAT(lines, testing::Not(Contains(testing::HasSubstr("didStart PRINTING"))));
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PrintCommandReplyTest,
+                         testing::Values(PrintPhaseReplyCase{"shorter than a frame", kPrintCommandReply, kShortFrame},
+                                         PrintPhaseReplyCase{"without the reply signature", kPrintCommandReply,
+                                                             kUnsignedFrame}),
+                         [](const auto& info) { return test::testName(info.param.description); });
+
+// The virtual time of a dialogue line, "1900 ms -> ...".
+long millisecondsOf(const std::string& line) { return std::stol(line.substr(0, line.find(' '))); }
+
+class StatusPollReplyTest : public PrintImageTest, public testing::WithParamInterface<PrintPhaseReplyCase> {};
+
+// The status record still holds what the printer said before the print
+// command ("not operating"), so a poll reply that tells nothing must not end
+// a print that is going fine: the printer is polled again 0.8 s later.
+TEST_P(StatusPollReplyTest, ThatTellsNothingIsPolledAgainAndThePrintEndsNormally) {
+    ready();
+    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+    scheduler_.advance(1s);
+    take();
+    GetParam().damage(printer_, GetParam().reply);
+    service_.startPrintImage();
+    scheduler_.advance(30s);
+    const Lines lines = take();
+    EXPECT_THAT(linesWith(lines, "taskError"), IsEmpty());
+    EXPECT_THAT(linesWith(lines, "didEnd PRINTING"), testing::SizeIs(1));
+    EXPECT_EQ(service_.task(), nullptr);
+    EXPECT_EQ(settings().filmCount, 9);
+
+    const Lines afterCommand = linesWith(Lines(std::find_if(lines.begin(), lines.end(),
+                                                            [](const std::string& line) {
+                                                                return line.find("-> PRINT_IMAGE") != std::string::npos;
+                                                            }),
+                                               lines.end()),
+                                         "-> SUPPORT_FUNCTION_INFO 02");
+    ASSERT_GE(afterCommand.size(), 2u);
+    EXPECT_EQ(millisecondsOf(afterCommand[1]) - millisecondsOf(afterCommand[0]), 800)
+        << "the damaged poll is followed by the next one 0.8 s later";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StatusPollReplyTest,
+    testing::Values(
+        PrintPhaseReplyCase{"a bad checksum", kFirstPollReply,
+                            [](simulator::SimulatedPrinter& p, std::size_t n) { p.corruptChecksumOfReply(n); }},
+        PrintPhaseReplyCase{"another command",
+                            kFirstPollReply,
+                            [](simulator::SimulatedPrinter& p, std::size_t n) {
+                                p.replaceReply(n, simulator::replyFrame(SID::BLE_CONNECT, PelikoResult::OK));
+                            }},
+        PrintPhaseReplyCase{"another information type",
+                            kFirstPollReply,
+                            [](simulator::SimulatedPrinter& p, std::size_t n) {
+                                p.replaceReply(n, simulator::replyFrame(SID::SUPPORT_FUNCTION_INFO, PelikoResult::OK,
+                                                                        Bytes{0x01, 0x00, 0x00, 0x00, 0x00}));
+                            }},
+        PrintPhaseReplyCase{"shorter than a frame", kFirstPollReply, kShortFrame}),
     [](const auto& info) { return test::testName(info.param.description); });
 
 } // namespace
