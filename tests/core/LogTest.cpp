@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -93,6 +95,8 @@ struct RotationCase {
     QStringList before;
     QStringList after;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
 
 class LogRotation : public LogTest, public testing::WithParamInterface<RotationCase> {};
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace peliko {
@@ -206,6 +207,10 @@ struct CopiesCase {
     QStringList arguments;
     qint64 copies;
 };
+
+void PrintTo(const CopiesCase& c, std::ostream* out) {
+    *out << '"' << c.arguments.join(QStringLiteral("\" \"")).toStdString() << '"';
+}
 
 class CopyCount : public testing::TestWithParam<CopiesCase> {};
 

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -217,6 +219,10 @@ struct FormatCase {
     QStringList arguments;
     const char* filled;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << '"' << c.format << "\" with \"" << c.arguments.join(QStringLiteral("\", \"")).toStdString() << '"';
+}
 
 class LocalizedFormatCases : public testing::TestWithParam<FormatCase> {};
 

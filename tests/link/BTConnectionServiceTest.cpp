@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -188,6 +190,8 @@ struct GenerationCase {
     BluetoothUuid notify;
     const char* name;
 };
+
+void PrintTo(const GenerationCase& c, std::ostream* out) { *out << c.name << " generation"; }
 
 class BTConnectionServiceDiscovery : public BTConnectionServiceTest,
                                      public testing::WithParamInterface<GenerationCase> {};

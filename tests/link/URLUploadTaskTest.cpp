@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace peliko {
 namespace {
@@ -451,6 +452,8 @@ struct RefusedCamera {
     const char* model;
     std::uint8_t supportFunctionInfo;
 };
+
+void PrintTo(const RefusedCamera& c, std::ostream* out) { *out << c.name; }
 
 class URLUploadPollRefusal : public URLUploadTaskTest, public testing::WithParamInterface<RefusedCamera> {};
 

@@ -17,6 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace peliko::simulator {
 namespace {
 
@@ -97,6 +100,20 @@ struct GenerationCase {
     std::string notify;
 };
 
+std::string nameOf(ServiceGeneration generation) {
+    switch (generation) {
+    case ServiceGeneration::first:
+        return "first";
+    case ServiceGeneration::second:
+        return "second";
+    case ServiceGeneration::both:
+        break;
+    }
+    return "both";
+}
+
+void PrintTo(const GenerationCase& c, std::ostream* out) { *out << nameOf(c.generation); }
+
 class SimulatedPrinterGenerations : public SimulatedPrinterTest,
                                     public testing::WithParamInterface<GenerationCase> {};
 
@@ -125,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"0000E0FF-3C17-D293-8E48-14FE2E4DA212", "70954782-2D83-473D-9E5F-81E1D02D5273",
                                     "180A"},
                                    "70954784-2D83-473D-9E5F-81E1D02D5273"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return nameOf(info.param.generation); });
 
 TEST_F(SimulatedPrinterTest, AnswersEachWholeFrameOnceHoweverItWasWritten) {
     open();
