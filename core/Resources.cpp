@@ -28,12 +28,20 @@ std::optional<QString> resourceDirectory(const QString& executableFolder) {
     if (auto installed = existingFolder(folder.filePath(QLatin1String(kInstalledFolder)))) {
         return installed;
     }
-    while (!folder.exists(QLatin1String(kBuildTreeMarker))) {
+    // A project built inside another keeps its resources in its own build
+    // folder, below the root of the build tree: the nearest on the way up counts.
+    std::optional<QString> nearest;
+    while (true) {
+        if (!nearest) {
+            nearest = existingFolder(folder.filePath(QLatin1String(kBuildTreeFolder)));
+        }
+        if (folder.exists(QLatin1String(kBuildTreeMarker))) {
+            return nearest;
+        }
         if (!folder.cdUp()) {
             return std::nullopt;
         }
     }
-    return existingFolder(folder.filePath(QLatin1String(kBuildTreeFolder)));
 }
 
 std::optional<QString> resourcePath(const QString& name) {

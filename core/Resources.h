@@ -12,9 +12,9 @@ std::optional<QString> resourceDirectory();
 
 // The same rule for an executable in `executableFolder`: the installed layout
 // (<prefix>/bin beside <prefix>/share/peliko-printer-driver/resources) first,
-// then resources/ at the root of the build tree the executable lies in (the
-// nearest folder above it that holds CMakeCache.txt). Nothing when neither
-// exists.
+// then the nearest resources/ on the way up from the executable to the root
+// of the build tree it lies in (the nearest folder above it that holds
+// CMakeCache.txt), that root included. Nothing when neither exists.
 std::optional<QString> resourceDirectory(const QString& executableFolder);
 
 // The path of the resource file `name`, or nothing when it is not there.

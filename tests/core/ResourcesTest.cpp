@@ -51,11 +51,20 @@ TEST_F(ResourcesTest, NearestBuildTreeWins) {
     EXPECT_EQ(resourceDirectory(make("outer/inner/app")), inner);
 }
 
+TEST_F(ResourcesTest, AProjectBuiltInsideAnotherHasItsOwnResources) {
+    touch("build/CMakeCache.txt");
+    make("build/resources");
+    const QString own = make("build/driver/resources");
+    EXPECT_EQ(resourceDirectory(make("build/driver/tests/imaging")), own);
+}
+
 TEST_F(ResourcesTest, NothingWithoutEitherLayout) {
     EXPECT_EQ(resourceDirectory(make("somewhere/bin")), std::nullopt);
     touch("tree/CMakeCache.txt");
     EXPECT_EQ(resourceDirectory(make("tree/app")), std::nullopt) << "a build tree without resources";
     EXPECT_EQ(resourceDirectory(QString()), std::nullopt);
+    make("loose/resources");
+    EXPECT_EQ(resourceDirectory(make("loose/bin")), std::nullopt) << "resources outside any build tree";
 }
 
 } // namespace
