@@ -180,6 +180,8 @@ private:
     void checkRecords(const InformationCall& call) const;
     void informationFailed(const InformationCall& call, const SupportFunctionInfoRespose& reply,
                            const PelikoError& failure);
+    // A failure of an information request that closes nothing, for the completion.
+    void handToCompletion(const InformationCall& call, const PelikoError& failure);
     void connectSettingsReplied(const std::optional<Bytes>& data, const Completion& completion);
     void reportEndOfInformation();
 

@@ -137,7 +137,7 @@ void Task::informationReplied(const InformationCall& call, const std::optional<B
         return;
     }
     if (!reading.reply()) {
-        call.completion(stepResult(PelikoResult::UNKNOWN));
+        handToCompletion(call, stepResult(PelikoResult::UNKNOWN));
         return;
     }
     const SupportFunctionInfoRespose& reply = *reading.reply();
@@ -217,7 +217,7 @@ void Task::informationFailed(const InformationCall& call, const SupportFunctionI
     const bool recognised = reply.supportFunction() == selectorOf(call.request) && task != PelikoTask::INFO;
     switch (actionFor({isPrinterStatus, call.isPrinting, failure.resultCode(), recognised})) {
     case FailureAction::handToCompletion:
-        call.completion(failure);
+        handToCompletion(call, failure);
         return;
     case FailureAction::askAgainAfterPrintTime:
         taskErrorDelegate(false, failure);
@@ -235,13 +235,24 @@ void Task::informationFailed(const InformationCall& call, const SupportFunctionI
     case FailureAction::reportThenHandToCompletion:
         if (call.sendError) {
             taskErrorDelegate(true, failure);
+            call.completion(failure);
+        } else {
+            handToCompletion(call, failure);
         }
-        call.completion(failure);
         return;
     case FailureAction::awaitAnotherReply:
         awaitAnotherReply();
         return;
     }
+}
+
+// A chain of steps goes on only on OK, and ends without a word on anything
+// else: the watchdog runs again first, so that a task left so ends 15 s after
+// its last write, as with a silent printer. A chain that goes on writes, and
+// its write starts the watchdog afresh.
+void Task::handToCompletion(const InformationCall& call, const PelikoError& failure) {
+    awaitAnotherReply();
+    call.completion(failure);
 }
 
 void Task::bleConnectSettings(Completion completion) {

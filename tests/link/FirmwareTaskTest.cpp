@@ -224,6 +224,20 @@ TEST_F(FirmwareTaskTest, ASilentPrinterTimesTheUpdateOut) {
 namespace peliko {
 namespace {
 
+// The update goes on only on a usable printer status; a reply that is none
+// stops it without a report of its own, and the watchdog then ends it.
+TEST_F(FirmwareTaskTest, AStatusReplyThatIsNoReplyTimesTheUpdateOut) {
+    connectAndFetch();
+    // The connection settings' reply, then the printer status'.
+    printer_.replaceReply(2, Bytes{0x61, 0x42, 0x00});
+    service_.sendFirmwareUpdateData(bytesOf(kFirmware));
+    scheduler_.advance(60s);
+    const Lines lines = firmwareLines(take());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "16100 ms taskError (1009, F3, E0001) FIRMWARE_TRANSFER");
+    EXPECT_EQ(service_.task(), nullptr);
+}
+
 TEST_F(FirmwareTaskTest, PacketsLongerThanAWriteGoOutInPieces) {
     firmware().frameSize = 250;
     startUpdate();

@@ -339,6 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"bad checksum on a packet acknowledgement",
                   [](auto& p, auto&) { p.corruptChecksumOfReply(p.replies().size() + 12); }, 20s,
                   "16100 ms taskError (1009, F3, E0001) IMAGE_TRANSFER"},
+        // The chain of information requests goes on only on OK: a reply that
+        // tells nothing stops it without a report, and the watchdog ends it.
+        FaultCase{"a battery reply shorter than a frame",
+                  [](auto& p, auto&) { p.replaceReply(1, Bytes{0x61, 0x42, 0x00}); }, 20s,
+                  "16100 ms taskError (1009, F3, E0001) IMAGE_TRANSFER"},
+        FaultCase{"another command's reply to the printer status",
+                  [](auto& p, auto&) { p.replaceReply(3, simulator::replyFrame(SID::BLE_CONNECT, PelikoResult::OK)); },
+                  20s, "16100 ms taskError (1009, F3, E0001) IMAGE_TRANSFER"},
         FaultCase{"frame size 0", [](auto& p, auto&) { p.model().settings().frameSize = 0; }, 2s,
                   "1100 ms taskError (1005, F3, E0001) IMAGE_TRANSFER"},
         FaultCase{"frame size 70000", [](auto& p, auto&) { p.model().settings().frameSize = 70000; }, 2s,
