@@ -41,7 +41,11 @@ bool isArchiveKey(const std::string& key) {
 
 // Every key is one of the record's and stands once.
 bool hasOnlyArchiveKeys(const PropertyListDictionary& archive) {
-    std::vector<std::string> keys = archive.keys();
+    std::optional<std::vector<std::string>> stored = archive.keys();
+    if (!stored) {
+        return false;
+    }
+    std::vector<std::string>& keys = *stored;
     std::sort(keys.begin(), keys.end());
     return std::all_of(keys.begin(), keys.end(), isArchiveKey) &&
            std::adjacent_find(keys.begin(), keys.end()) == keys.end();

@@ -1,7 +1,10 @@
 #include "PropertyListDictionary.h"
 
+#include <QXmlStreamReader>
+
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -42,22 +45,29 @@ bool PropertyListDictionary::isEmpty() const { return plist_dict_get_size(root_.
 
 bool PropertyListDictionary::contains(const char* key) const { return plist_dict_get_item(root_.get(), key) != nullptr; }
 
-std::vector<std::string> PropertyListDictionary::keys() const {
+// Read from the dictionary's XML form: libplist's own walk over the keys
+// stops the process on an assertion at a key that holds a NUL character,
+// which its binary reader lets through.
+std::optional<std::vector<std::string>> PropertyListDictionary::keys() const {
     std::vector<std::string> keys;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(root_.get(), &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root_.get(), iterator, &key, &value);
-        if (!value) {
-            std::free(key);
-            break;
+    QXmlStreamReader xml(toXml());
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            // plist, then the root dict, then its entries.
+            if (depth == 3 && xml.name() == QLatin1String("key")) {
+                keys.push_back(xml.readElementText().toStdString());
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
         }
-        keys.emplace_back(key ? key : "");
-        std::free(key);
     }
-    std::free(iterator);
+    if (xml.hasError()) {
+        return std::nullopt;
+    }
     return keys;
 }
 
@@ -115,24 +125,32 @@ std::optional<QByteArray> PropertyListDictionary::data(const char* key) const {
 
 void PropertyListDictionary::setInteger(const char* key, std::int64_t value) {
     // Negative values are written with their sign (libplist prints the bits as signed).
-    plist_dict_set_item(root_.get(), key, plist_new_uint(static_cast<std::uint64_t>(value)));
+    set(key, plist_new_uint(static_cast<std::uint64_t>(value)));
 }
 
 void PropertyListDictionary::setText(const char* key, const QString& value) {
-    plist_dict_set_item(root_.get(), key, plist_new_string(value.toUtf8().constData()));
+    set(key, plist_new_string(value.toUtf8().constData()));
 }
 
-void PropertyListDictionary::setBoolean(const char* key, bool value) {
-    plist_dict_set_item(root_.get(), key, plist_new_bool(value ? 1 : 0));
-}
+void PropertyListDictionary::setBoolean(const char* key, bool value) { set(key, plist_new_bool(value ? 1 : 0)); }
 
 void PropertyListDictionary::setData(const char* key, const QByteArray& value) {
-    plist_dict_set_item(root_.get(), key,
-                        plist_new_data(value.constData(), static_cast<std::uint64_t>(value.size())));
+    set(key, plist_new_data(value.constData(), static_cast<std::uint64_t>(value.size())));
+}
+
+// A binary file may repeat a key, and libplist replaces only the first entry
+// of it: the others would be written on, and the next reading could take an
+// old value for the new. A key written stands once, in place when it stood once.
+void PropertyListDictionary::set(const char* key, void* value) {
+    const auto stored = keys();
+    if (!stored || std::count(stored->begin(), stored->end(), key) > 1) {
+        remove(key);
+    }
+    plist_dict_set_item(root_.get(), key, value);
 }
 
 void PropertyListDictionary::remove(const char* key) {
-    if (plist_dict_get_item(root_.get(), key)) {
+    while (plist_dict_get_item(root_.get(), key)) {
         plist_dict_remove_item(root_.get(), key);
     }
 }

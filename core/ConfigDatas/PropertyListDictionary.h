@@ -26,7 +26,8 @@ public:
     bool isEmpty() const;
     bool contains(const char* key) const;
     // Every key as stored, in the dictionary's order; a file may repeat one.
-    std::vector<std::string> keys() const;
+    // Nothing when a key holds a character no XML text may hold.
+    std::optional<std::vector<std::string>> keys() const;
 
     // A value only when the key is there with a value of that type; an
     // integer beyond the signed 64-bit range counts as no integer.
@@ -39,6 +40,7 @@ public:
     void setText(const char* key, const QString& value);
     void setBoolean(const char* key, bool value);
     void setData(const char* key, const QByteArray& value);
+    // Every entry of the key, however often the file repeats it.
     void remove(const char* key);
 
 private:
@@ -50,6 +52,8 @@ private:
     explicit PropertyListDictionary(Node root);
 
     void* item(const char* key, int type) const;
+    // Takes `value` (a libplist node) as the key's one entry.
+    void set(const char* key, void* value);
 
     Node root_;
 };

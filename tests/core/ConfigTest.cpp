@@ -1,4 +1,5 @@
 #include "core/ConfigDatas/Config.h"
+#include "core/ConfigDatas/PropertyListDictionary.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace peliko {
 namespace {
@@ -358,6 +361,31 @@ TEST_F(ConfigTest, AFolderThatCannotBeMadeLosesTheSaveQuietly) {
     EXPECT_EQ(writes_, 1);
     EXPECT_TRUE(QFileInfo(folder()).isFile());
     EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+// A binary list with "region" twice, as no writer of this program makes one.
+const unsigned char kRegionTwice[] = {
+    0x62, 0x70, 0x6C, 0x69, 0x73, 0x74, 0x30, 0x30, 0xD2, 0x01, 0x02, 0x03, 0x04, 0x56, 0x72, 0x65, 0x67,
+    0x69, 0x6F, 0x6E, 0x56, 0x72, 0x65, 0x67, 0x69, 0x6F, 0x6E, 0x10, 0x01, 0x10, 0x02, 0x08, 0x0D, 0x14,
+    0x1B, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F,
+};
+
+// libplist replaces only the first entry of a key: a save must not leave the
+// old value beside the new one for the next reading to take.
+TEST(PropertyListDictionary, AKeyTheFileRepeatsStandsOnceWithItsNewValue) {
+    auto dictionary =
+        PropertyListDictionary::parse(QByteArray(reinterpret_cast<const char*>(kRegionTwice), sizeof kRegionTwice));
+    ASSERT_TRUE(dictionary);
+    EXPECT_EQ(dictionary->keys(), (std::vector<std::string>{"region", "region"}));
+    dictionary->setInteger("region", 3);
+    const auto saved = PropertyListDictionary::parse(dictionary->toXml());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->keys(), std::vector<std::string>{"region"});
+    EXPECT_EQ(saved->integer("region"), 3);
+
+    dictionary->remove("region");
+    EXPECT_TRUE(dictionary->isEmpty());
 }
 
 TEST(SettingEnumerations, RawValuesGiveTheirCasesAndNothingElse) {

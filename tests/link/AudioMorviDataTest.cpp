@@ -86,6 +86,19 @@ TEST(AudioMorviData, TakesNameIndexAndFlagsOfTheInformationReply) {
     EXPECT_FALSE(record.audioData.has_value());
 }
 
+// libplist's binary reader makes of this archive a dictionary that its own
+// walk over the keys stops the process on; read from its XML form instead,
+// the archive is refused like any other with a key twice.
+TEST(AudioMorviData, ABinaryArchiveThatLibplistMisreadsIsRefused) {
+    const QByteArray archive = QByteArray::fromHex(
+        "62706c6973743030d60106050303040708090a0b0c696f12ffffffff4c494d475f303030312e4a50474bffd8ff616d65"
+        "446174615b0c696374757265446174615f100000000000000001696c65496e666f726d6174696f6e5775726c44617461"
+        "4952494646617564696f12ffffffff4c494d475f303030312e4a50474bfad8ffe070696374757265100b4f1019687474"
+        "70733a2f2f6578616d706c652e696e76616c69642f7508151f27364058606a6f7c888a00000000000001010000000000"
+        "00000d000000000000000000000000000000a6");
+    EXPECT_EQ(AudioMorviData::decode(archive), nullptr);
+}
+
 TEST(AudioMorviData, ArchiveRoundTripKeepsEveryField) {
     AudioMorviData full;
     full.fileNameData = Bytes{'a', 0x00, 0xFF};
