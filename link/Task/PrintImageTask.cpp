@@ -191,19 +191,23 @@ void PrintImageTask::sendNextPacket() {
     if (!channel || hasReportedClosingError()) {
         return;
     }
-    if (static_cast<std::size_t>(imageData->packetLength() + PelikoImageData::kFrameOverhead) > central().mtu) {
-        Log::file("171   " + packet->toString());
+    const bool isSplit =
+        static_cast<std::size_t>(imageData->packetLength() + PelikoImageData::kFrameOverhead) > central().mtu;
+    // The packet's line is made only for a file log that keeps it: it is the hex of the whole frame.
+    if (Log::isFileLogEnabled) {
+        Log::file((isSplit ? "171   " : "184   ") + packet->toString());
+    }
+    if (isSplit) {
         isSplitDataSending = true;
         sendData(central(), *packet, std::move(handler));
     } else {
-        Log::file("184   " + packet->toString());
         channel->writeRequestToDevice(*packet, std::move(handler));
     }
 }
 
 bool PrintImageTask::acceptTransferReply(const std::optional<Bytes>& data) {
     const ReplyReading<PrintImageResponse> reading(sid, [&] { return PrintImageResponse(sid, data, now()); });
-    if (reading.reply()) {
+    if (reading.reply() && Log::isFileLogEnabled) {
         Log::file(reading.reply()->toString());
     }
     if (!reading.isUsable()) {
