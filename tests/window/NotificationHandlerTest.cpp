@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <variant>
 
 namespace peliko {
@@ -26,6 +27,8 @@ struct AlertCase {
     QString (*content)();
     AlertButtonType buttonType;
 };
+
+void PrintTo(const AlertCase& alert, std::ostream* out) { *out << alert.name; }
 
 QString unableToConnectText() {
     return Strings::unableToConnect() + ", " + Strings::error() + " :  DE002\n" + Strings::removeBtPairing();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -20,6 +22,8 @@ struct FilmValueCase {
     const char* value;
     bool warning;
 };
+
+void PrintTo(const FilmValueCase& c, std::ostream* out) { *out << '"' << c.value << '"'; }
 
 class FilmInfoValueTest : public testing::TestWithParam<FilmValueCase> {};
 
