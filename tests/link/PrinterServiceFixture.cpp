@@ -70,6 +70,9 @@ void Dialogue::addFrame(const simulator::TranscriptEntry& entry) {
             line += hexBytes(payload);
         }
         add(line);
+    } else if (entry.kind == simulator::TranscriptEntry::Kind::reply && frame.size() <= kPayloadStart) {
+        // A test's stand-in for a reply, too short to name a command.
+        add("<- " + hexBytes(frame) + " (no frame)");
     } else if (entry.kind == simulator::TranscriptEntry::Kind::reply) {
         const bool checksumHolds = (std::accumulate(frame.begin(), frame.end(), 0u) & 0xFF) == 0xFF;
         add("<- " + commandName(frame) + " " + resultName(frame[kPayloadStart]) +
