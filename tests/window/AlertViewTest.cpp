@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -82,6 +84,8 @@ struct HighlightCase {
     const char* pressed;
 };
 
+void PrintTo(const HighlightCase& c, std::ostream* out) { *out << c.name; }
+
 class OkCancelKeysTest : public AlertViewTest, public testing::WithParamInterface<HighlightCase> {};
 
 TEST_P(OkCancelKeysTest, ReturnPressesTheHighlightedButton) {
@@ -134,6 +138,8 @@ struct SizeCase {
     const QString& (*content)();
     QSize minimum;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 const QString& plainText() {
     static const QString text = QStringLiteral("<b>Printer</b> said no");

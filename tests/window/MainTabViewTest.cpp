@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -144,6 +146,8 @@ struct LanguagesCase {
     QStringList languages;
     bool disabled;
 };
+
+void PrintTo(const LanguagesCase& c, std::ostream* out) { *out << c.name; }
 
 class ArrowLanguagesTest : public testing::TestWithParam<LanguagesCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace peliko {
 namespace {
 
@@ -81,6 +83,8 @@ struct NameCase {
     const char* name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+
 class RefusedJobNameTest : public PrintJobTest, public testing::WithParamInterface<NameCase> {};
 
 // These would name Pictures itself or the folder above it.
@@ -103,6 +107,8 @@ struct PageCase {
     double width, height;
     bool filmSize;
 };
+
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.width << " x " << page.height; }
 
 class FilmSizeTest : public PrintJobTest, public testing::WithParamInterface<PageCase> {};
 
