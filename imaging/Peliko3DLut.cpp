@@ -1,8 +1,7 @@
 #include "Peliko3DLut.h"
 
-#include "RowParallel.h"
+#include "LutRows.h"
 
-#include "core/RequestError.h"
 #include "core/Resources.h"
 
 #include <QFile>
@@ -108,28 +107,12 @@ int Peliko3DLut::loadLutFile(const QString& filePath) {
 }
 
 Image Peliko3DLut::processLut(const Image& image) const {
-    if (image.isNull()) {
-        throw RequestError::Descrption("Invalid image");
-    }
-    Image result = image;
-    std::uint8_t* const pixels = result.bits();
-    forEachRowBand(result.height(), [&](int firstRow, int endRow) {
-        mapRows(pixels, result.width(), result.bytesPerRow(), firstRow, endRow);
-    });
-    return result;
+    return lookUpImage(image, [table = table_.get()](std::uint32_t colour) { return table[colour]; });
 }
 
 void Peliko3DLut::mapRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const {
-    const std::uint32_t* const table = table_.get();
-    for (int row = firstRow; row < endRow; ++row) {
-        std::uint8_t* pixel = pixels + row * bytesPerRow;
-        for (int column = 0; column < width; ++column, pixel += 4) {
-            const std::uint32_t mapped = table[pixel[0] << 16 | pixel[1] << 8 | pixel[2]];
-            pixel[0] = static_cast<std::uint8_t>(mapped >> 16);
-            pixel[1] = static_cast<std::uint8_t>(mapped >> 8);
-            pixel[2] = static_cast<std::uint8_t>(mapped);
-        }
-    }
+    lookUpRows(pixels, width, bytesPerRow, firstRow, endRow,
+               [table = table_.get()](std::uint32_t colour) { return table[colour]; });
 }
 
 } // namespace peliko

@@ -1,6 +1,7 @@
 #include "PelikoService.h"
 
 #include "core/Log.h"
+#include "core/Resources.h"
 #include "core/UserDefaults.h"
 #include "imaging/Peliko3DLut.h"
 #include "link/FirmwareRevision.h"
@@ -210,10 +211,8 @@ void PelikoService::sendPrintImage(const Image& image, double compressionSizeInK
     const bool isVexa = deviceInfo && deviceInfo->modelNumber == kVexaModel;
     std::optional<Image> looked;
     if (applyLUT) {
-        // Loaded again at every print, as the table file may have been replaced.
-        Peliko3DLut& table = Peliko3DLut::shared();
-        const int loadResult = table.loadLutFile();
-        looked.emplace(printLookUp(image, table, loadResult));
+        // Mapped again at every print, as the table file may have been replaced.
+        looked.emplace(printLookUp(image, resourcePath(QLatin1String(Peliko3DLut::kResourceName))));
     }
     runPrintTask(PelikoImageData(looked ? *looked : image, SID::PRINT_IMAGE_DOWNLOAD, compressionSizeInKb, isVexa,
                                  static_cast<std::int64_t>(central().mtu)),

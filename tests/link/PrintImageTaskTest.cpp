@@ -1,3 +1,4 @@
+#include "core/Resources.h"
 #include "imaging/Image.h"
 #include "imaging/Peliko3DLut.h"
 #include "link/Printing/PrintLookUp.h"
@@ -100,7 +101,6 @@ TEST_F(PrintImageTest, RichModeSendsTheLookUpOfTheImageNotTheImage) {
     ready();
     const Image image = realJpeg();
     service_.sendPrintImage(image, kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_3DLUT, true);
-    ASSERT_EQ(Peliko3DLut::shared().loadedEntryCount(), Peliko3DLut::kEntryCount);
     scheduler_.advance(1s);
     ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
     EXPECT_NE(printer_.model().receivedImages().front(), packetiserJpeg(image));
@@ -229,7 +229,7 @@ TEST_F(PrintImageTest, AnImageThatCannotBeEncodedOrLookedUpStartsNoTask) {
     EXPECT_EQ(service_.task(), nullptr);
 }
 
-TEST(PrintLookUpTest, OnlyACompletelyLoadedTableIsUsed) {
+TEST(PrintLookUpTest, OnlyAWholeTableFileIsUsed) {
     QTemporaryDir folder;
     const QString shortFile = folder.filePath(QStringLiteral("short.bin"));
     QFile file(shortFile);
@@ -238,16 +238,15 @@ TEST(PrintLookUpTest, OnlyACompletelyLoadedTableIsUsed) {
     file.close();
     const Image image(samples::photograph(40, 30));
 
-    Peliko3DLut table;
-    const int loaded = table.loadLutFile(shortFile);
-    ASSERT_EQ(loaded, Peliko3DLut::kLoaded) << "a short file loads without an error of its own";
-    EXPECT_EQ(refusal([&] { printLookUp(image, table, loaded); }), "Invalid image");
-    EXPECT_EQ(refusal([&] { printLookUp(image, table, Peliko3DLut::kCannotOpen); }), "Invalid image");
+    EXPECT_EQ(refusal([&] { printLookUp(image, shortFile); }), "Invalid image");
+    EXPECT_EQ(refusal([&] { printLookUp(image, folder.filePath(QStringLiteral("missing.bin"))); }), "Invalid image");
+    EXPECT_EQ(refusal([&] { printLookUp(image, std::nullopt); }), "Invalid image") << "no resource";
 
-    Peliko3DLut& full = Peliko3DLut::shared();
-    const int fullResult = full.loadLutFile();
-    ASSERT_EQ(fullResult, Peliko3DLut::kLoaded);
-    EXPECT_EQ(printLookUp(image, full, fullResult).toQImage(), full.processLut(image).toQImage());
+    const auto resource = resourcePath(QLatin1String(Peliko3DLut::kResourceName));
+    ASSERT_TRUE(resource);
+    Peliko3DLut loaded;
+    ASSERT_EQ(loaded.loadLutFile(*resource), Peliko3DLut::kLoaded);
+    EXPECT_EQ(printLookUp(image, resource).toQImage(), loaded.processLut(image).toQImage());
 }
 
 TEST_F(PrintImageTest, StartPrintImageWithoutAPrintTaskDoesNothing) {

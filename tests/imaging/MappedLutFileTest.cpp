@@ -1,0 +1,172 @@
+#include "imaging/MappedLutFile.h"
+#include "imaging/Peliko3DLut.h"
+
+#include "core/RequestError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace peliko {
+namespace {
+
+constexpr std::int64_t kTableBytes = MappedLutFile::kTableBytes;
+
+// Record k of a table whose every byte tells its colour apart from its
+// neighbours' (the unused first byte included, so that reading it would show).
+std::uint8_t recordByte(std::int64_t k, int offset) {
+    const auto mixed = static_cast<std::uint32_t>(k) * 2654435761u + static_cast<std::uint32_t>(offset) * 40503u;
+    return static_cast<std::uint8_t>(mixed >> (8 * offset));
+}
+
+const QByteArray& mixedTable() {
+    static const QByteArray records = [] {
+        QByteArray bytes(kTableBytes, '\0');
+        auto* byte = reinterpret_cast<std::uint8_t*>(bytes.data());
+        for (std::int64_t k = 0; k < MappedLutFile::kRecordCount; ++k) {
+            for (int offset = 0; offset < 4; ++offset) {
+                *byte++ = recordByte(k, offset);
+            }
+        }
+        return bytes;
+    }();
+    return records;
+}
+
+// Every colour once: pixel k of a 4096 x 4096 picture is the colour k.
+Image everyColour() {
+    QImage image(4096, 4096, QImage::Format_RGBX8888);
+    for (int y = 0; y < 4096; ++y) {
+        std::uint8_t* pixel = image.scanLine(y);
+        for (int x = 0; x < 4096; ++x, pixel += 4) {
+            const auto k = static_cast<std::uint32_t>(y) * 4096u + static_cast<std::uint32_t>(x);
+            pixel[0] = static_cast<std::uint8_t>(k >> 16);
+            pixel[1] = static_cast<std::uint8_t>(k >> 8);
+            pixel[2] = static_cast<std::uint8_t>(k);
+            pixel[3] = static_cast<std::uint8_t>(x);
+        }
+    }
+    return Image(image);
+}
+
+class MappedLutFileTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+    QString write(const QString& name, const QByteArray& contents) {
+        const QString path = folder_.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(out.write(contents), contents.size());
+        return path;
+    }
+
+    QTemporaryDir folder_;
+};
+
+// The look-up reads each record where the file holds it, and gives every
+// colour the bytes the table loaded the described way gives it.
+TEST_F(MappedLutFileTest, EveryColourMapsToTheBytesOfItsRecord) {
+    const QString path = write(QStringLiteral("table.bin"), mixedTable());
+    const auto mapped = MappedLutFile::map(path);
+    ASSERT_TRUE(mapped);
+    const Image input = everyColour();
+    const Image output = mapped->processLut(input);
+    for (int y = 0; y < 4096; ++y) {
+        const std::uint8_t* pixel = output.constBits() + y * output.bytesPerRow();
+        for (int x = 0; x < 4096; ++x, pixel += 4) {
+            const std::int64_t k = std::int64_t{y} * 4096 + x;
+            if (pixel[0] != recordByte(k, 1) || pixel[1] != recordByte(k, 2) || pixel[2] != recordByte(k, 3) ||
+                pixel[3] != static_cast<std::uint8_t>(x)) {
+                FAIL() << "colour " << k;
+            }
+        }
+    }
+
+    Peliko3DLut loaded;
+    ASSERT_EQ(loaded.loadLutFile(path), Peliko3DLut::kLoaded);
+    ASSERT_EQ(loaded.loadedEntryCount(), Peliko3DLut::kEntryCount);
+    EXPECT_TRUE(loaded.processLut(input).toQImage() == output.toQImage());
+}
+
+struct FileCase {
+    std::string name;
+    std::int64_t size;
+    bool maps;
+};
+
+void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
+
+class TableFileSizeTest : public MappedLutFileTest, public testing::WithParamInterface<FileCase> {};
+
+// Only a file that holds every record is a table; of a longer one the
+// records beyond the last colour's are never read.
+TEST_P(TableFileSizeTest, OnlyAWholeTableMaps) {
+    const FileCase& c = GetParam();
+    QByteArray contents = mixedTable().left(c.size);
+    if (c.size > kTableBytes) {
+        contents.append(QByteArray(c.size - kTableBytes, '\x5a'));
+    }
+    const auto mapped = MappedLutFile::map(write(QStringLiteral("table.bin"), contents));
+    ASSERT_EQ(mapped.has_value(), c.maps);
+    if (!c.maps) {
+        return;
+    }
+    QImage corners(2, 1, QImage::Format_RGBX8888);
+    corners.setPixel(0, 0, qRgb(0, 0, 0));
+    corners.setPixel(1, 0, qRgb(255, 255, 255));
+    const QImage looked = mapped->processLut(Image(corners)).toQImage();
+    const std::int64_t last = MappedLutFile::kRecordCount - 1;
+    EXPECT_EQ(looked.pixel(0, 0), qRgb(recordByte(0, 1), recordByte(0, 2), recordByte(0, 3)));
+    EXPECT_EQ(looked.pixel(1, 0), qRgb(recordByte(last, 1), recordByte(last, 2), recordByte(last, 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TableFileSizeTest,
+                         testing::Values(FileCase{"Exact", kTableBytes, true},
+                                         FileCase{"OneByteShort", kTableBytes - 1, false},
+                                         FileCase{"FourBytesShort", kTableBytes - 4, false},
+                                         FileCase{"Empty", 0, false},
+                                         FileCase{"LongerByARecordAndAHalf", kTableBytes + 6, true}),
+                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+TEST_F(MappedLutFileTest, ATableReplacedByRenameIsReadAfresh) {
+    const QString path = write(QStringLiteral("table.bin"), mixedTable());
+    const auto before = MappedLutFile::map(path);
+    ASSERT_TRUE(before);
+
+    QByteArray replacement = mixedTable();
+    replacement[1] = '\x11';
+    replacement[2] = '\x22';
+    replacement[3] = '\x33';
+    const QString next = write(QStringLiteral("table.bin.new"), replacement);
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+
+    QImage black(1, 1, QImage::Format_RGBX8888);
+    black.fill(Qt::black);
+    const auto after = MappedLutFile::map(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->processLut(Image(black)).toQImage().pixel(0, 0), qRgb(0x11, 0x22, 0x33));
+    EXPECT_EQ(before->processLut(Image(black)).toQImage().pixel(0, 0),
+              qRgb(recordByte(0, 1), recordByte(0, 2), recordByte(0, 3)))
+        << "the earlier mapping keeps the file it mapped";
+}
+
+TEST_F(MappedLutFileTest, WhatIsNoTableFileDoesNotMap) {
+    EXPECT_FALSE(MappedLutFile::map(folder_.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(MappedLutFile::map(folder_.path())) << "a folder";
+}
+
+TEST_F(MappedLutFileTest, EmptyImageIsRefused) {
+    const auto mapped = MappedLutFile::map(write(QStringLiteral("table.bin"), mixedTable()));
+    ASSERT_TRUE(mapped);
+    EXPECT_THROW(mapped->processLut(Image()), RequestError);
+}
+
+} // namespace
+} // namespace peliko
