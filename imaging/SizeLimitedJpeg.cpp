@@ -1,11 +1,12 @@
 #include "SizeLimitedJpeg.h"
 
 #include "DecimalText.h"
-#include "JpegCodec.h"
+#include "ParallelLadder.h"
 
 #include "core/Log.h"
 
 #include <cmath>
+#include <utility>
 
 namespace peliko {
 namespace {
@@ -30,29 +31,20 @@ bool fits(const std::optional<QByteArray>& data, std::int64_t requiredSize) {
 } // namespace
 
 std::optional<QByteArray> jpegData(const Image& image, double compressionQuality) {
-    return JpegCodec::encode(image, JpegCodec::qualityOf(compressionQuality));
+    return ImageJpegEncoder(image).encode(compressionQuality);
 }
 
-std::optional<QByteArray> compressImage(const JpegEncoder& encode, std::int64_t requiredSize) {
-    for (double quality = 1.0; quality >= 0.01;) {
-        auto data = encode(quality);
-        if (fits(data, requiredSize)) {
-            Log::file("Print_Image: compressionQuality applied on image: " + shortestDecimal(quality));
-            return data;
-        }
-        if (quality > 0.2) {
-            quality -= 0.05;
-        } else if (quality > 0.1) {
-            quality -= 0.02;
-        } else {
-            quality -= 0.01;
-        }
+std::optional<QByteArray> compressImage(const JpegEncoder& encoder, std::int64_t requiredSize) {
+    auto found = firstFittingEncoding(encoder, requiredSize);
+    if (!found) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    Log::file("Print_Image: compressionQuality applied on image: " + shortestDecimal(found->compressionQuality));
+    return std::move(found->bytes);
 }
 
 std::optional<QByteArray> compressImage(const Image& image, std::int64_t requiredSize) {
-    return compressImage([&image](double quality) { return jpegData(image, quality); }, requiredSize);
+    return compressImage(ImageJpegEncoder(image), requiredSize);
 }
 
 std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double width, double height) {

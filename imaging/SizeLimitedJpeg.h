@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Image.h"
+#include "JpegEncoder.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace peliko {
@@ -20,14 +20,13 @@ namespace peliko {
 // communication log.
 std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double width, double height);
 
-// One encoding at a compression factor: 1.0 is the best quality.
-using JpegEncoder = std::function<std::optional<QByteArray>(double compressionQuality)>;
-
 // Tries 30 compression factors, 1.0 down to 0.25 by 0.05, to 0.12 by 0.02 and
 // to about 0.02 by 0.01 (each step taken from the running double), and
-// returns the first encoding of at most requiredSize bytes; nothing when none
-// fits.
-std::optional<QByteArray> compressImage(const JpegEncoder& encode, std::int64_t requiredSize);
+// returns the first encoding, in that order, of at most requiredSize bytes;
+// nothing when none fits. The tries run side by side (see
+// firstFittingEncoding); the answer is that of trying them one after the
+// other.
+std::optional<QByteArray> compressImage(const JpegEncoder& encoder, std::int64_t requiredSize);
 std::optional<QByteArray> compressImage(const Image& image, std::int64_t requiredSize);
 
 // The image as JPEG at a compression factor; nothing for an empty image.

@@ -1,13 +1,17 @@
 #include "imaging/SizeLimitedJpeg.h"
 #include "imaging/DecimalText.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/ParallelLadder.h"
 #include "tests/imaging/LogCapture.h"
 #include "tests/support/SampleImages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,13 +53,29 @@ const std::vector<std::string> kLadder{"1.0",
                                        "0.029999999999999707",
                                        "0.019999999999999706"};
 
-// An encoder whose output shrinks by 10 bytes a try, from 1000 bytes.
-struct ShrinkingEncoder {
-    std::vector<double> tried;
-    std::optional<QByteArray> operator()(double quality) {
-        tried.push_back(quality);
-        return QByteArray(static_cast<qsizetype>(1000 - 10 * (tried.size() - 1)), 'j');
+// An encoder whose output shrinks by 10 bytes a step down the ladder, from
+// 1000 bytes; it notes every factor it is asked for, from any thread.
+class ShrinkingEncoder : public JpegEncoder {
+public:
+    std::optional<QByteArray> encode(double quality) const override {
+        const auto& ladder = compressionLadder();
+        const auto step = std::find(ladder.begin(), ladder.end(), quality) - ladder.begin();
+        const std::lock_guard lock(mutex_);
+        tried_.push_back(quality);
+        return QByteArray(static_cast<qsizetype>(1000 - 10 * step), 'j');
     }
+
+    // Best first, as the ladder lists them.
+    std::vector<double> tried() const {
+        const std::lock_guard lock(mutex_);
+        std::vector<double> qualities = tried_;
+        std::sort(qualities.begin(), qualities.end(), std::greater<>());
+        return qualities;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::vector<double> tried_;
 };
 
 std::vector<std::string> texts(const std::vector<double>& qualities) {
@@ -66,32 +86,36 @@ std::vector<std::string> texts(const std::vector<double>& qualities) {
     return result;
 }
 
-TEST(CompressImageTest, TriesThirtyQualitiesFromTheBestDown) {
+TEST(CompressImageTest, TriesEachOfTheThirtyQualitiesOnce) {
     LogCapture log;
-    ShrinkingEncoder encoder;
-    EXPECT_FALSE(compressImage(std::ref(encoder), 100));
-    EXPECT_EQ(texts(encoder.tried), kLadder);
+    const ShrinkingEncoder encoder;
+    EXPECT_FALSE(compressImage(encoder, 100));
+    EXPECT_EQ(texts(encoder.tried()), kLadder);
+    EXPECT_EQ(texts(compressionLadder()), kLadder);
     EXPECT_EQ(log.entries(), "");
 }
 
+// Every quality above the one that fits has been tried and refused.
 TEST(CompressImageTest, TakesTheFirstQualityThatFitsIncludingAnExactFit) {
     for (std::size_t fitting = 0; fitting < kLadder.size(); ++fitting) {
         LogCapture log;
-        ShrinkingEncoder encoder;
+        const ShrinkingEncoder encoder;
         const auto limit = static_cast<std::int64_t>(1000 - 10 * fitting);
-        const auto data = compressImage(std::ref(encoder), limit);
+        const auto data = compressImage(encoder, limit);
         ASSERT_TRUE(data) << fitting;
         EXPECT_EQ(data->size(), limit);
-        EXPECT_EQ(encoder.tried.size(), fitting + 1);
+        const auto tried = texts(encoder.tried());
+        const auto upToTheFit = static_cast<std::ptrdiff_t>(fitting) + 1;
+        ASSERT_GE(tried.size(), fitting + 1);
+        EXPECT_EQ(std::vector<std::string>(tried.begin(), tried.begin() + upToTheFit),
+                  std::vector<std::string>(kLadder.begin(), kLadder.begin() + upToTheFit));
         EXPECT_EQ(log.entries(), "Print_Image: compressionQuality applied on image: " + kLadder[fitting] + "\n");
     }
 }
 
 TEST(CompressImageTest, EachFactorMapsToItsOwnEncoderQuality) {
     std::vector<int> qualities;
-    ShrinkingEncoder encoder;
-    compressImage(std::ref(encoder), 0);
-    for (const double factor : encoder.tried) {
+    for (const double factor : compressionLadder()) {
         qualities.push_back(JpegCodec::qualityOf(factor));
     }
     EXPECT_EQ(qualities, (std::vector<int>{100, 95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 35, 30,
