@@ -11,5 +11,7 @@ find_package(nlohmann_json 3 REQUIRED)
 if(NOT PELIKO_FUZZ)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
+  # libjpeg's own decompressor: what the tests hold the JPEG decoding against.
+  find_package(JPEG REQUIRED)
   include(GoogleTest)
 endif()

@@ -20,6 +20,22 @@ struct BufferFreer {
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
+const unsigned char* input(const QByteArray& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+unsigned long inputSize(const QByteArray& bytes) { return static_cast<unsigned long>(bytes.size()); }
+
+std::optional<TJPF> pixelFormatOf(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_RGBX8888:
+        return TJPF_RGBX;
+    case QImage::Format_BGR888:
+        return TJPF_BGR;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int qualityOf(double compressionFactor) {
@@ -46,30 +62,48 @@ std::optional<QByteArray> encode(const Image& image, int quality) {
     return QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(size));
 }
 
-std::optional<Image> decode(const QByteArray& bytes) {
+bool isJpeg(const QByteArray& bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8;
+}
+
+std::optional<QSize> pictureSize(const QByteArray& bytes) {
     const Handle handle(tjInitDecompress());
     if (!handle || bytes.isEmpty()) {
         return std::nullopt;
     }
-    const auto* input = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto inputSize = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), input, inputSize, &width, &height, &subsampling, &colorspace) != 0 ||
+    if (tjDecompressHeader3(handle.get(), input(bytes), inputSize(bytes), &width, &height, &subsampling,
+                            &colorspace) != 0 ||
         !fitsRasterBounds(width, height)) {
         return std::nullopt;
     }
-    QImage pixels(width, height, QImage::Format_RGBX8888);
-    if (pixels.isNull()) {
-        return std::nullopt;
+    return QSize(width, height);
+}
+
+bool decodeInto(const QByteArray& bytes, QImage& pixels) {
+    const auto format = pixelFormatOf(pixels.format());
+    const Handle handle(tjInitDecompress());
+    if (!format || !handle || bytes.isEmpty() || pictureSize(bytes) != pixels.size()) {
+        return false;
     }
     // A warning (such as data that ends early) still leaves a picture, as
     // other decoders show it; only an error refuses the bytes.
-    if (tjDecompress2(handle.get(), input, inputSize, pixels.bits(), width, static_cast<int>(pixels.bytesPerLine()),
-                      height, TJPF_RGBX, 0) != 0 &&
-        tjGetErrorCode(handle.get()) != TJERR_WARNING) {
+    return tjDecompress2(handle.get(), input(bytes), inputSize(bytes), pixels.bits(), pixels.width(),
+                         static_cast<int>(pixels.bytesPerLine()), pixels.height(), *format, 0) == 0 ||
+           tjGetErrorCode(handle.get()) == TJERR_WARNING;
+}
+
+std::optional<Image> decode(const QByteArray& bytes) {
+    const auto size = pictureSize(bytes);
+    if (!size) {
+        return std::nullopt;
+    }
+    QImage pixels(*size, QImage::Format_RGBX8888);
+    if (pixels.isNull() || !decodeInto(bytes, pixels)) {
         return std::nullopt;
     }
     return Image(pixels);

@@ -1,19 +1,60 @@
 #include "OpenCVWrapper.h"
 
+#include "imaging/JpegCodec.h"
 #include "imaging/RasterBounds.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtGlobal>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace peliko {
 namespace {
+
+// The picture in OpenCV's order (B, G, R): JPEG with libjpeg-turbo, other
+// formats with Qt, whose alpha is dropped, not blended. The pixels are those
+// OpenCV's own colour decoding gives. An empty matrix when the bytes hold no
+// picture.
+cv::Mat decodeBgr(const QByteArray& bytes) {
+    if (JpegCodec::isJpeg(bytes)) {
+        const auto size = JpegCodec::pictureSize(bytes);
+        if (!size) {
+            return {};
+        }
+        cv::Mat picture(size->height(), size->width(), CV_8UC3);
+        QImage pixels(picture.data, picture.cols, picture.rows, static_cast<qsizetype>(picture.step),
+                      QImage::Format_BGR888);
+        return JpegCodec::decodeInto(bytes, pixels) ? picture : cv::Mat();
+    }
+    const QImage decoded = QImage::fromData(bytes);
+    if (decoded.isNull()) {
+        return {};
+    }
+    const QImage pixels = decoded.convertToFormat(QImage::Format_BGR888);
+    return cv::Mat(pixels.height(), pixels.width(), CV_8UC3, const_cast<uchar*>(pixels.constBits()),
+                   static_cast<std::size_t>(pixels.bytesPerLine()))
+        .clone();
+}
+
+// PNG of the 8-bit pixels, colour without alpha; empty when the encoding
+// fails. Its data is stored without compression: the PNG is handed on in
+// memory and decoded at once, so writing and reading it fast matters more
+// than its size.
+QByteArray png(const cv::Mat& region) {
+    const QImage pixels(region.data, region.cols, region.rows, static_cast<qsizetype>(region.step),
+                        QImage::Format_BGR888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(0);
+    return writer.write(pixels) ? bytes : QByteArray();
+}
 
 // The turned crop as OpenCV leaves it (B, G, R), or nothing. Every OpenCV
 // call sits inside the try: a refused input gives no image, never an
@@ -21,8 +62,7 @@ namespace {
 std::optional<cv::Mat> rotateAndCrop(const QByteArray& imageData, int interpolation, double angle, int targetWidth,
                                      int targetHeight) {
     try {
-        const std::vector<uchar> bytes(imageData.begin(), imageData.end());
-        cv::Mat image = bytes.empty() ? cv::Mat() : cv::imdecode(bytes, cv::IMREAD_COLOR);
+        cv::Mat image = decodeBgr(imageData);
         if (image.empty()) {
             qWarning("Failed to decode image data");
             return std::nullopt;
@@ -55,16 +95,7 @@ std::optional<QByteArray> OpenCVWrapper::rotateAndCropImageData(const QByteArray
     if (!region) {
         return std::nullopt;
     }
-    std::vector<uchar> png;
-    try {
-        if (!cv::imencode(".png", *region, png)) {
-            return QByteArray();
-        }
-    } catch (const cv::Exception& error) {
-        qWarning("Failed to encode image: %s", error.what());
-        return QByteArray();
-    }
-    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    return png(*region);
 }
 
 std::optional<Image> OpenCVWrapper::rotateAndCropImage(const QByteArray& imageData, std::int32_t interpolation,
