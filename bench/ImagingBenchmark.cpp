@@ -1,31 +1,30 @@
 // The two waits the user feels, on a 1260 x 840 photograph: a colour pass of
 // the colour pane, and Print up to the first frame's JPEG; plus the job page
-// to its first corrected preview and the peak memory of a rich-mode
-// preparation. Each comes in the plain single-threaded form ("plain") beside
-// the form the application runs, so that one run gives both.
+// to its first corrected preview. Each comes in the plain form ("plain":
+// single-threaded, the table loaded into memory, the qualities tried one
+// after the other) beside the form the application runs, so that one run
+// gives both. What only a fresh process shows is in FreshProcessBenchmark.
 #include "imaging/ColorAdjustment.h"
 #include "imaging/FilmCanvas.h"
 #include "imaging/ImageProcessing.h"
 #include "imaging/ImageRotate.h"
 #include "imaging/ImageRotation/OpenCVWrapper.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/JpegEncoder.h"
+#include "imaging/MappedLutFile.h"
 #include "imaging/PdfPage.h"
 #include "imaging/Peliko3DLut.h"
 #include "imaging/SizeLimitedJpeg.h"
+#include "core/Resources.h"
+#include "tests/support/LinearLadder.h"
 #include "tests/support/SampleImages.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-
-#include <sys/resource.h>
-
-#include <chrono>
 #include <iostream>
 #include <stdexcept>
-#include <string_view>
 
 namespace peliko {
 namespace {
@@ -33,6 +32,7 @@ namespace {
 constexpr int kBicubic = 2;
 constexpr double kPrintAngle = -0.5;
 constexpr double kPrintLimitKilobytes = 203.0;
+constexpr std::int64_t kPrintLimitBytes = 203 * 1024;
 const ColorAdjustment kCorrections{12, -7, 5, 15, 10, -5};
 
 const QByteArray& correctedJpeg() {
@@ -94,12 +94,26 @@ void AdjustImage(benchmark::State& state) {
 }
 BENCHMARK(AdjustImage)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void LoadLutFile(benchmark::State& state) {
+MappedLutFile mapTable() {
+    auto table = MappedLutFile::map(*resourcePath(QLatin1String(Peliko3DLut::kResourceName)));
+    if (!table) {
+        throw std::runtime_error("the generated look-up table is missing");
+    }
+    return std::move(*table);
+}
+
+// Reading the table into memory, or mapping the file.
+void LutFile(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
     for (auto _ : state) {
-        loadTable();
+        if (plain) {
+            loadTable();
+        } else {
+            benchmark::DoNotOptimize(mapTable());
+        }
     }
 }
-BENCHMARK(LoadLutFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LutFile)->ArgName("mapped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ProcessLut(benchmark::State& state) {
     const bool plain = state.range(0) == 0;
@@ -127,28 +141,33 @@ void RotateAndCrop(benchmark::State& state) {
 BENCHMARK(RotateAndCrop)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SizeLimitedJpeg(benchmark::State& state) {
+    const bool plain = state.range(0) == 0;
     const Image film(samples::photograph(kFilmWidth, kFilmHeight));
+    const ImageJpegEncoder encoder(film);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(resizedTo(film, kPrintLimitKilobytes, kFilmWidth, kFilmHeight));
+        if (plain) {
+            benchmark::DoNotOptimize(test::linearLadder(encoder, kPrintLimitBytes));
+        } else {
+            benchmark::DoNotOptimize(resizedTo(film, kPrintLimitKilobytes, kFilmWidth, kFilmHeight));
+        }
     }
 }
-BENCHMARK(SizeLimitedJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SizeLimitedJpeg)->ArgName("parallel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Print in the rich mode up to the first frame's bytes: rotate and crop, the
-// quarter turn and the film canvas, table load and look-up, JPEG under the
-// limit.
+// quarter turn and the film canvas, the table and the look-up, JPEG under
+// the limit.
 QByteArray prepareRichPrint(bool plain, const QByteArray& corrected) {
-    std::optional<Image> cropped;
     if (plain) {
         const auto png =
             OpenCVWrapper::rotateAndCropImageData(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
-        cropped = Image::decode(*png);
-    } else {
-        cropped = OpenCVWrapper::rotateAndCropImage(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
+        const auto canvas = resize(rotate(*Image::decode(*png)), kFilmWidth, kFilmHeight);
+        loadTable();
+        return test::linearLadder(ImageJpegEncoder(processLutPlain(*canvas)), kPrintLimitBytes)->bytes;
     }
+    const auto cropped = OpenCVWrapper::rotateAndCropImage(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);
     const auto canvas = resize(rotate(*cropped), kFilmWidth, kFilmHeight);
-    loadTable();
-    const Image mapped = plain ? processLutPlain(*canvas) : lut().processLut(*canvas);
+    const Image mapped = mapTable().processLut(*canvas);
     return *resizedTo(mapped, kPrintLimitKilobytes, kFilmWidth, kFilmHeight);
 }
 
@@ -176,58 +195,11 @@ void PageToFirstPreview(benchmark::State& state) {
 }
 BENCHMARK(PageToFirstPreview)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One rich-mode preparation in a process of its own (this program, started
-// with --prepare-rich-print), as the application meets it once per job: the
-// table made and loaded from cold, every buffer fresh. Reports the time of
-// the preparation and the process's peak resident size.
-void RichPreparationInFreshProcess(benchmark::State& state) {
-    const bool plain = state.range(0) == 0;
-    for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--prepare-rich-print"), plain ? QStringLiteral("plain") : QStringLiteral("fast")});
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            state.SkipWithError("the preparation failed");
-            return;
-        }
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2) {
-            state.SkipWithError("the preparation reported nothing");
-            return;
-        }
-        state.counters["prepare_ms"] = figures[0].toDouble();
-        state.counters["peak_MiB"] = figures[1].toDouble();
-    }
-}
-BENCHMARK(RichPreparationInFreshProcess)
-    ->ArgName("fast")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// The child's side: prepares one print from cold and prints the time it took
-// in milliseconds and its peak resident size in MiB.
-int prepareRichPrintInThisProcess(bool plain) {
-    const QByteArray& input = correctedJpeg();
-    const auto start = std::chrono::steady_clock::now();
-    const QByteArray frame = prepareRichPrint(plain, input);
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::cout << elapsed.count() << ' ' << static_cast<double>(usage.ru_maxrss) / 1024.0 << std::endl;
-    return frame.isEmpty() ? 1 : 0;
-}
-
 } // namespace
 } // namespace peliko
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "--prepare-rich-print") {
-        return peliko::prepareRichPrintInThisProcess(std::string_view(argv[2]) == "plain");
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
