@@ -1,6 +1,8 @@
 # Debian's narrow OpenCV packages (core, imgproc, imgcodecs) ship neither a CMake
 # package nor a pkg-config file. This finds them and makes imported targets
-# OpenCV::core, OpenCV::imgproc and OpenCV::imgcodecs.
+# OpenCV::core, OpenCV::imgproc and OpenCV::imgcodecs. The program links core
+# and imgproc only; imgcodecs serves the benchmarks, whose plain twins measure
+# the start-up the program had with it.
 include(FindPackageHandleStandardArgs)
 
 find_path(OpenCVModules_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4)
