@@ -24,7 +24,7 @@ constexpr std::size_t kTableBytes = static_cast<std::size_t>(Peliko3DLut::kEntry
 
 // Fresh anonymous pages are zero. Mapping them populated costs one call into
 // the kernel instead of a page fault for each of the table's 16,384 pages,
-// which the first rich print of every run would otherwise wait for.
+// which the first load of every run would otherwise wait for.
 std::uint32_t* mapZeroedTable() {
     void* pages = mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages == MAP_FAILED) {

@@ -42,7 +42,7 @@ public:
     int loadLutFile(const QString& filePath);
 
     // How many entries the last load filled: kEntryCount only when the file
-    // covered the whole table. The print path uses the table only then.
+    // reached the last entry.
     std::int64_t loadedEntryCount() const { return loadedEntryCount_; }
 
     // A new image with R, G, B of every pixel replaced by the entry of that
