@@ -4,12 +4,14 @@
 #include "core/RequestError.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -19,37 +21,37 @@ namespace {
 constexpr std::int64_t kTableBytes = MappedLutFile::kTableBytes;
 
 // Record k of a table whose every byte tells its colour apart from its
-// neighbours' (the unused first byte included, so that reading it would show).
+// neighbours' (the unused first byte included, so that reading it would
+// show): the bytes of mixed(k), lowest first.
+std::uint32_t mixed(std::uint32_t k) { return k * 2654435761u ^ 0x9e3779b9u; }
+
 std::uint8_t recordByte(std::int64_t k, int offset) {
-    const auto mixed = static_cast<std::uint32_t>(k) * 2654435761u + static_cast<std::uint32_t>(offset) * 40503u;
-    return static_cast<std::uint8_t>(mixed >> (8 * offset));
+    return static_cast<std::uint8_t>(mixed(static_cast<std::uint32_t>(k)) >> (8 * offset));
 }
 
 const QByteArray& mixedTable() {
     static const QByteArray records = [] {
         QByteArray bytes(kTableBytes, '\0');
-        auto* byte = reinterpret_cast<std::uint8_t*>(bytes.data());
-        for (std::int64_t k = 0; k < MappedLutFile::kRecordCount; ++k) {
-            for (int offset = 0; offset < 4; ++offset) {
-                *byte++ = recordByte(k, offset);
-            }
+        char* record = bytes.data();
+        for (std::uint32_t k = 0; k < MappedLutFile::kRecordCount; ++k, record += 4) {
+            const std::uint32_t word = qToLittleEndian(mixed(k));
+            std::memcpy(record, &word, 4);
         }
         return bytes;
     }();
     return records;
 }
 
-// Every colour once: pixel k of a 4096 x 4096 picture is the colour k.
+// Every colour once: pixel k of a 4096 x 4096 picture is the colour k, its
+// fourth byte the column's low byte.
 Image everyColour() {
     QImage image(4096, 4096, QImage::Format_RGBX8888);
-    for (int y = 0; y < 4096; ++y) {
-        std::uint8_t* pixel = image.scanLine(y);
-        for (int x = 0; x < 4096; ++x, pixel += 4) {
-            const auto k = static_cast<std::uint32_t>(y) * 4096u + static_cast<std::uint32_t>(x);
-            pixel[0] = static_cast<std::uint8_t>(k >> 16);
-            pixel[1] = static_cast<std::uint8_t>(k >> 8);
-            pixel[2] = static_cast<std::uint8_t>(k);
-            pixel[3] = static_cast<std::uint8_t>(x);
+    for (std::uint32_t y = 0; y < 4096; ++y) {
+        std::uint8_t* pixel = image.scanLine(static_cast<int>(y));
+        for (std::uint32_t x = 0; x < 4096; ++x, pixel += 4) {
+            const std::uint32_t k = y * 4096 + x;
+            const std::uint32_t word = qToLittleEndian(k >> 16 | (k >> 8 & 0xFF) << 8 | (k & 0xFF) << 16 | x << 24);
+            std::memcpy(pixel, &word, 4);
         }
     }
     return Image(image);
@@ -78,12 +80,15 @@ TEST_F(MappedLutFileTest, EveryColourMapsToTheBytesOfItsRecord) {
     ASSERT_TRUE(mapped);
     const Image input = everyColour();
     const Image output = mapped->processLut(input);
-    for (int y = 0; y < 4096; ++y) {
+    // Pixel k, read as a little-endian word, is R', G', B' of record k (its
+    // bytes 1 to 3) and the fourth byte it came with.
+    for (std::uint32_t y = 0; y < 4096; ++y) {
         const std::uint8_t* pixel = output.constBits() + y * output.bytesPerRow();
-        for (int x = 0; x < 4096; ++x, pixel += 4) {
-            const std::int64_t k = std::int64_t{y} * 4096 + x;
-            if (pixel[0] != recordByte(k, 1) || pixel[1] != recordByte(k, 2) || pixel[2] != recordByte(k, 3) ||
-                pixel[3] != static_cast<std::uint8_t>(x)) {
+        for (std::uint32_t x = 0; x < 4096; ++x, pixel += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, pixel, 4);
+            const std::uint32_t k = y * 4096 + x;
+            if (qFromLittleEndian(word) != ((mixed(k) >> 8) | (x & 0xFF) << 24)) {
                 FAIL() << "colour " << k;
             }
         }
