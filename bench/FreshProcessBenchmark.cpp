@@ -1,6 +1,6 @@
 // What only a freshly started process shows, each beside its plain form
 // measured in the same run: the start-up of a program that links every
-// library of the project and does nothing, as a whole process (plain: linked
+// library of the application and does nothing, as a whole process (plain: linked
 // with OpenCV's image codecs as well, as the program used to be); and a
 // rich-mode print up to its first frame's bytes with the peak memory of that
 // process (plain: the geometry's PNG, the table loaded into memory, the
