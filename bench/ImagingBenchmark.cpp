@@ -4,6 +4,7 @@
 // single-threaded, the table loaded into memory, the qualities tried one
 // after the other) beside the form the application runs, so that one run
 // gives both. What only a fresh process shows is in FreshProcessBenchmark.
+#include "core/Resources.h"
 #include "imaging/ColorAdjustment.h"
 #include "imaging/FilmCanvas.h"
 #include "imaging/ImageProcessing.h"
@@ -15,7 +16,6 @@
 #include "imaging/PdfPage.h"
 #include "imaging/Peliko3DLut.h"
 #include "imaging/SizeLimitedJpeg.h"
-#include "core/Resources.h"
 #include "tests/support/LinearLadder.h"
 #include "tests/support/SampleImages.h"
 
