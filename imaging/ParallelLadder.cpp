@@ -11,6 +11,10 @@
 namespace peliko {
 namespace {
 
+// A photograph of the film fits within the first four qualities; more
+// encodings at once would mostly take processor time from other work.
+constexpr int kMostEncodingsAtOnce = 4;
+
 // One search, shared by the threads that take part in it.
 class Search {
 public:
@@ -97,7 +101,7 @@ const std::vector<double>& compressionLadder() {
 std::optional<LadderEncoding> firstFittingEncoding(const JpegEncoder& encoder, std::int64_t requiredSize) {
     const auto search = std::make_shared<Search>(encoder, requiredSize);
     QThreadPool* pool = QThreadPool::globalInstance();
-    const int helpers = std::min<int>(pool->maxThreadCount(), static_cast<int>(compressionLadder().size())) - 1;
+    const int helpers = std::min(pool->maxThreadCount(), kMostEncodingsAtOnce) - 1;
     for (int helper = 0; helper < helpers; ++helper) {
         pool->start([search] { search->run(); });
     }
