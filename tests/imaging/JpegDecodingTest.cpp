@@ -145,7 +145,7 @@ TEST(JpegDecodingTest, OnlyAnImageOfThePicturesSizeAndAKnownLayoutIsFilled) {
     EXPECT_FALSE(JpegCodec::pictureSize(QByteArray()));
 }
 
-// The PNG the described call returns: 8-bit colour without alpha (colour
+// The PNG of the bytes form: 8-bit colour without alpha (colour
 // type 2), holding the pixels of the image form.
 TEST(RotateAndCropPngTest, EightBitColourPngOfTheImageFormsPixels) {
     const QByteArray jpeg = encode({"", 1500, 1100, TJSAMP_420, false});

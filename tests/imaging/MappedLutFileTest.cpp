@@ -73,7 +73,7 @@ protected:
 };
 
 // The look-up reads each record where the file holds it, and gives every
-// colour the bytes the table loaded the described way gives it.
+// colour the bytes the table loaded into memory gives it.
 TEST_F(MappedLutFileTest, EveryColourMapsToTheBytesOfItsRecord) {
     const QString path = write(QStringLiteral("table.bin"), mixedTable());
     const auto mapped = MappedLutFile::map(path);
