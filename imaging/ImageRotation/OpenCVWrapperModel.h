@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Image.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -15,6 +17,11 @@ public:
     std::optional<QByteArray> rotateAndCropImageData(const QByteArray& imageData, std::int32_t interpolation,
                                                      double degrees, std::int32_t targetWidth,
                                                      std::int32_t targetHeight) const;
+
+    // The same pixels as an image, without the PNG round trip: what the print
+    // bar sends on.
+    std::optional<Image> rotateAndCropImage(const QByteArray& imageData, std::int32_t interpolation, double degrees,
+                                            std::int32_t targetWidth, std::int32_t targetHeight) const;
 };
 
 } // namespace peliko

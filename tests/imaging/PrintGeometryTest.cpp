@@ -133,7 +133,7 @@ TEST(RotateAndCropTest, ImageFormHasThePixelsOfThePngForm) {
     ASSERT_TRUE(encoded);
     const auto decoded = Image::decode(*encoded);
     ASSERT_TRUE(decoded);
-    const auto direct = OpenCVWrapper::rotateAndCropImage(input, kBicubic, -0.5, 1260, 840);
+    const auto direct = OpenCVWrapperModel::shared().rotateAndCropImage(input, kBicubic, -0.5, 1260, 840);
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->toQImage(), decoded->toQImage());
 }

@@ -145,16 +145,16 @@ void PrinterStatus::printFinalImage() {
 }
 
 void PrinterStatus::sendFinalImage() {
-    const std::optional<QByteArray> cropped = OpenCVWrapperModel::shared().rotateAndCropImageData(
+    // The turned crop's pixels as they are: a PNG of them, written and read
+    // again, would only add to the wait.
+    const std::optional<Image> cropped = OpenCVWrapperModel::shared().rotateAndCropImage(
         model_.imageSettings().finalImageData(), kBicubic, rotatePreferenceViewModel_.rotationDegree, kFilmWidth,
         kFilmHeight);
     if (!cropped) {
         printCouldNotStart("the image could not be rotated and cropped");
         return;
     }
-    const std::optional<Image> decoded = Image::decode(*cropped);
-    const std::optional<Image> canvas =
-        decoded ? peliko::resize(rotate(*decoded), kFilmWidth, kFilmHeight) : std::optional<Image>();
+    const std::optional<Image> canvas = peliko::resize(rotate(*cropped), kFilmWidth, kFilmHeight);
     if (!canvas) {
         printCouldNotStart("the image could not be put on the film");
         return;
