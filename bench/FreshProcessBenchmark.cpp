@@ -6,7 +6,8 @@
 // process (plain: the geometry's PNG, the table loaded into memory, the
 // qualities tried one after the other). Each round runs the plain and the new
 // program back to back, so that both meet the same load; the counters are
-// the minimum, median and maximum over the rounds.
+// the minimum, median and maximum over the rounds. The application itself,
+// started without a job, is measured as well.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -30,7 +31,8 @@ constexpr int kPrintRounds = 15;
 struct Run {
     double wallMilliseconds = 0;
     std::string output;
-    bool succeeded = false;
+    int exitStatus = -1;
+    bool succeeded() const { return exitStatus == 0; }
 };
 
 // Starts the program, reads its standard output to the end and waits for it.
@@ -68,7 +70,7 @@ Run run(const std::vector<std::string>& command) {
     int status = 0;
     waitpid(child, &status, 0);
     result.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    result.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 
@@ -86,7 +88,7 @@ void IdleProgramStartUp(benchmark::State& state) {
         for (int round = 0; round < kStartUpRounds; ++round) {
             const Run before = run({PELIKO_IDLE_PLAIN});
             const Run now = run({PELIKO_IDLE});
-            if (!before.succeeded || !now.succeeded) {
+            if (!before.succeeded() || !now.succeeded()) {
                 state.SkipWithError("an idle program failed");
                 return;
             }
@@ -99,12 +101,31 @@ void IdleProgramStartUp(benchmark::State& state) {
 }
 BENCHMARK(IdleProgramStartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The application started without a job, which ends at once with 255: its
+// own start-up as a whole process (it has no plain twin; the idle programs
+// above show what the image codecs cost).
+void ApplicationWithoutAJob(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int round = 0; round < kStartUpRounds; ++round) {
+            const Run application = run({PELIKO_APPLICATION});
+            if (application.exitStatus != 255) {
+                state.SkipWithError("the application did not end with 255");
+                return;
+            }
+            times.push_back(application.wallMilliseconds);
+        }
+    }
+    report(state, "ms", times);
+}
+BENCHMARK(ApplicationWithoutAJob)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The preparation's time and peak memory as the child reports them.
 bool readFigures(const Run& child, std::vector<double>& milliseconds, std::vector<double>& peakMiB) {
     std::istringstream figures(child.output);
     double time = 0;
     double peak = 0;
-    if (!child.succeeded || !(figures >> time >> peak)) {
+    if (!child.succeeded() || !(figures >> time >> peak)) {
         return false;
     }
     milliseconds.push_back(time);
