@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace peliko {
 namespace {
@@ -18,9 +19,29 @@ namespace {
 constexpr auto kFolderName = "StrandVexa2PrinterDriverLogs";
 constexpr std::size_t kFilesKept = 6;
 
+// The local time now. Converting to local time has the C library look at
+// the time zone file on every call; a zone's offset from UTC changes only on
+// a whole second, so the offset is looked up once per second of the wall
+// clock and the time is given at that fixed offset, the same date and time of
+// day as the local time. Kept per thread, as a line may be logged off the
+// main thread.
+QDateTime localNow() {
+    struct Offset {
+        qint64 second = std::numeric_limits<qint64>::min();
+        int seconds = 0;
+    };
+    thread_local Offset offset;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    if (second != offset.second) {
+        offset = {second, QDateTime::fromMSecsSinceEpoch(msecs).offsetFromUtc()};
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset.seconds);
+}
+
 struct LogState {
     Log::Environment environment{
-        [] { return QDateTime::currentDateTime(); },
+        [] { return localNow(); },
         [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); },
     };
     std::optional<QString> logFile;
@@ -63,6 +84,19 @@ std::optional<std::vector<QString>> listFolder(const QString& folder) {
     return names;
 }
 
+std::string_view lastPathComponent(std::string_view filePath) {
+    const auto slash = filePath.rfind('/');
+    return slash == std::string_view::npos ? filePath : filePath.substr(slash + 1);
+}
+
+// The zero-padded decimal digits of a value in [0, 10^width).
+void putDigits(char* at, int value, int width) {
+    for (int position = width - 1; position >= 0; --position) {
+        at[position] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 constexpr std::string_view kInformationSign = "\u2139\uFE0F";
 constexpr std::string_view kErrorSign = "\u203C\uFE0F";
 
@@ -72,12 +106,15 @@ std::string consoleLine(std::string_view sign, std::optional<std::string_view> m
     line += " [";
     line += sign;
     line += "][";
-    line += Log::sourceFileName(location.file);
+    line += lastPathComponent(location.file);
     line += "]:";
-    line += std::to_string(location.line) + " " + std::to_string(location.column) + " ";
+    line += std::to_string(location.line);
+    line += ' ';
+    line += std::to_string(location.column);
+    line += ' ';
     line += location.function;
     line += " -> ";
-    line += message ? std::string(*message) : std::string("nil value");
+    line += message.value_or("nil value");
     return line;
 }
 
@@ -181,18 +218,29 @@ void Log::removeLogFile(const QString& path) {
     }
 }
 
-std::string Log::sourceFileName(std::string_view filePath) {
-    const auto slash = filePath.rfind('/');
-    return std::string(slash == std::string_view::npos ? filePath : filePath.substr(slash + 1));
-}
+std::string Log::sourceFileName(std::string_view filePath) { return std::string(lastPathComponent(filePath)); }
 
 std::string Log::dateFormatter(const QDateTime& dateTime) {
-    const QDate date = dateTime.date();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    dateTime.date().getDate(&year, &month, &day);
     const QTime time = dateTime.time();
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", date.day(), date.month(), date.year(), hour12,
-                  time.minute(), time.second());
+    if (year < 0 || year > 9999) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", day, month, year, hour12, time.minute(),
+                      time.second());
+        return text;
+    }
+    // The same text as the format above, without parsing a format for every console line.
+    std::string text = "dd-MM-yyyy hh:mm:ss";
+    putDigits(&text[0], day, 2);
+    putDigits(&text[3], month, 2);
+    putDigits(&text[6], year, 4);
+    putDigits(&text[11], hour12, 2);
+    putDigits(&text[14], time.minute(), 2);
+    putDigits(&text[17], time.second(), 2);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -164,6 +165,17 @@ TEST(LogConsole, DatesUseTheTwelveHourClockWithoutMarker) {
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2026, 12, 15), QTime(13, 5, 9))), "15-12-2026 01:05:09");
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0))), "02-01-2026 12:00:00");
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2026, 1, 2), QTime(12, 30, 1))), "02-01-2026 12:30:01");
+}
+
+TEST(LogConsole, DatesAreGregorianWithAsciiDigitsWhateverTheLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))), "31-12-2026 11:59:59");
+    EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0))), "01-01-2027 12:00:00");
+    EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1))), "01-01-2027 12:00:01");
+    EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(987, 6, 5), QTime(4, 3, 2))), "05-06-0987 04:03:02");
+    EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(12026, 6, 5), QTime(4, 3, 2))), "05-06-12026 04:03:02");
+    QLocale::setDefault(previous);
 }
 
 TEST(LogConsole, SourceFileNameIsTheLastPathComponent) {
