@@ -97,24 +97,58 @@ void putDigits(char* at, int value, int width) {
     }
 }
 
+// "dd-MM-yyyy hh:mm:ss" with the hour on the 12-hour clock, Gregorian and in ASCII digits whatever the locale.
+void appendDate(std::string& text, const QDateTime& dateTime) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    dateTime.date().getDate(&year, &month, &day);
+    const QTime time = dateTime.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    // A year of more than four digits, or no valid time, keeps the text printf gives it.
+    if (year < 0 || year > 9999 || !time.isValid()) {
+        char wide[48];
+        std::snprintf(wide, sizeof wide, "%02d-%02d-%04d %02d:%02d:%02d", day, month, year, hour12, time.minute(),
+                      time.second());
+        text += wide;
+        return;
+    }
+    // The same text as the format above, without parsing a format for every console line.
+    const std::size_t start = text.size();
+    text += "dd-MM-yyyy hh:mm:ss";
+    char* const at = &text[start];
+    putDigits(at, day, 2);
+    putDigits(at + 3, month, 2);
+    putDigits(at + 6, year, 4);
+    putDigits(at + 11, hour12, 2);
+    putDigits(at + 14, time.minute(), 2);
+    putDigits(at + 17, time.second(), 2);
+}
+
 constexpr std::string_view kInformationSign = "\u2139\uFE0F";
 constexpr std::string_view kErrorSign = "\u203C\uFE0F";
 
 std::string consoleLine(std::string_view sign, std::optional<std::string_view> message,
                         const SourceLocation& location) {
-    std::string line = Log::dateFormatter(state().environment.now());
+    const std::string_view file = lastPathComponent(location.file);
+    const std::string_view function = location.function;
+    const std::string_view text = message.value_or("nil value");
+    // The date, the sign, two numbers and the separators take less than 80 bytes.
+    std::string line;
+    line.reserve(80 + file.size() + function.size() + text.size());
+    appendDate(line, state().environment.now());
     line += " [";
     line += sign;
     line += "][";
-    line += lastPathComponent(location.file);
+    line += file;
     line += "]:";
     line += std::to_string(location.line);
     line += ' ';
     line += std::to_string(location.column);
     line += ' ';
-    line += location.function;
+    line += function;
     line += " -> ";
-    line += message.value_or("nil value");
+    line += text;
     return line;
 }
 
@@ -221,26 +255,8 @@ void Log::removeLogFile(const QString& path) {
 std::string Log::sourceFileName(std::string_view filePath) { return std::string(lastPathComponent(filePath)); }
 
 std::string Log::dateFormatter(const QDateTime& dateTime) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    dateTime.date().getDate(&year, &month, &day);
-    const QTime time = dateTime.time();
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    if (year < 0 || year > 9999) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", day, month, year, hour12, time.minute(),
-                      time.second());
-        return text;
-    }
-    // The same text as the format above, without parsing a format for every console line.
-    std::string text = "dd-MM-yyyy hh:mm:ss";
-    putDigits(&text[0], day, 2);
-    putDigits(&text[3], month, 2);
-    putDigits(&text[6], year, 4);
-    putDigits(&text[11], hour12, 2);
-    putDigits(&text[14], time.minute(), 2);
-    putDigits(&text[17], time.second(), 2);
+    std::string text;
+    appendDate(text, dateTime);
     return text;
 }
 

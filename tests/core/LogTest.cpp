@@ -175,6 +175,7 @@ TEST(LogConsole, DatesAreGregorianWithAsciiDigitsWhateverTheLocale) {
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1))), "01-01-2027 12:00:01");
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(987, 6, 5), QTime(4, 3, 2))), "05-06-0987 04:03:02");
     EXPECT_EQ(Log::dateFormatter(QDateTime(QDate(12026, 6, 5), QTime(4, 3, 2))), "05-06-12026 04:03:02");
+    EXPECT_EQ(Log::dateFormatter(QDateTime()), "00-00-0000 -1:-1:-1");
     QLocale::setDefault(previous);
 }
 
