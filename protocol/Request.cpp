@@ -30,6 +30,8 @@ void Request::setCheckSum() {
 }
 
 Bytes Request::build() {
+    // Room for the payload and the checksum byte.
+    array_.reserve(array_.size() + data.size() + 1);
     array_.insert(array_.end(), data.begin(), data.end());
     setCheckSum();
     if (!frameLength_) {

@@ -71,11 +71,13 @@ ImageRequest PelikoImageData::nextPacket() {
     }
     const auto first = array_.begin() + n * packetLength_;
     const auto last = n < iterationCount_ - 1 ? first + packetLength_ : array_.end();
-    Bytes chunk(first, last);
-    packet.setFrameLength(static_cast<std::uint16_t>(static_cast<std::int64_t>(chunk.size()) + kFrameOverhead));
+    const auto chunkSize = static_cast<std::int64_t>(last - first);
+    packet.setFrameLength(static_cast<std::uint16_t>(chunkSize + kFrameOverhead));
+    // The payload is the four bytes of the sequence number and the chunk.
+    packet.data.reserve(static_cast<std::size_t>(4 + chunkSize));
     packet.setSequenceNumber(static_cast<std::uint32_t>(n));
-    packet.data.insert(packet.data.end(), chunk.begin(), chunk.end());
-    packet.imgData = std::move(chunk);
+    packet.data.insert(packet.data.end(), first, last);
+    packet.imgData.emplace(first, last);
     return packet;
 }
 
