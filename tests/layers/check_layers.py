@@ -6,9 +6,9 @@ panes, app. A library includes only from its own layer and the ones below it.
 installer/ and installer_pane/ stand apart: they include nothing of those
 libraries. A Qt Bluetooth header is included only in platform/bluetooth/system/
 (and the tests of that backend); a Qt Widgets header only in window/, panes/,
-app/, installer/, installer_pane/, their tests with what those share, and
-the benchmarks. A folder that does not exist yet is simply empty: the rule
-holds for it once it arrives.
+app/, installer/, installer_pane/, their tests with what those share, the
+benchmarks and the tool that makes the pictures of the window. A folder that
+does not exist yet is simply empty: the rule holds for it once it arrives.
 
 Usage: check_layers.py ROOT --qt-widgets DIR --qt-bluetooth DIR [--exclude PATH ...]
 Prints one line per violation and exits 1 when there is any.
@@ -30,8 +30,9 @@ BLUETOOTH_ALLOWED = ["platform/bluetooth/system/*", "tests/platform/bluetooth/sy
 WIDGETS_ALLOWED = ([folder + "/*" for folder in WIDGET_FOLDERS] +
                    ["tests/" + folder + "/*" for folder in WIDGET_FOLDERS] +
                    # What the tests of those share (their main, the display
-                   # probe), and the benchmarks, which drive the window too.
-                   ["tests/support/*", "bench/*"])
+                   # probe), the benchmarks and the window's picture tool,
+                   # which drive the window too.
+                   ["tests/support/*", "bench/*", "tools/window_pictures/*"])
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 SKIPPED_FOLDERS = {".git", "build"}

@@ -5,6 +5,7 @@
 #include "tests/support/TestNames.h"
 #include "tests/window/FakeBluetoothPower.h"
 #include "tests/window/FakeCentral.h"
+#include "tests/window/RecordingAnalytics.h"
 #include "tests/window/WidgetPixels.h"
 #include "window/Alerts/AlertSheets.h"
 #include "window/Alerts/CustomAlertView.h"
@@ -16,6 +17,7 @@
 #include "window/MainView/PrintJob.h"
 #include "window/MainView/StatusDisplay.h"
 #include "window/MainView/TabStrip.h"
+#include "window/PrintBar/PrinterStatus.h"
 #include "window/Service/PelikoServiceSignals.h"
 #include "window/Views/BusyIndicator.h"
 #include "window/Views/Sheet.h"
@@ -84,6 +86,7 @@ protected:
     test::RecordingExit exit_;
     MainViewModel model_{{reports_, power_, exit_}};
     CountingPaneFactory panes_;
+    test::RecordingAnalytics analytics_;
     std::unique_ptr<MainTabView> view_;
 };
 
@@ -106,6 +109,30 @@ TEST_F(MainTabViewTest, EveryTabChangeMakesTheNewTabsPaneAfreshAndClearsTheSelec
     EXPECT_EQ(panes_.made, (std::vector<int>{0, 2, 1, 2}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// Two rows of buttons do not fit the bar's 30 points: squeezed into them,
+// the buttons cut their labels.
+TEST_F(MainTabViewTest, ThePrintBarsButtonsGetTheSizeTheirLabelsNeedAboveTheStatusBox) {
+    view_ = std::make_unique<MainTabView>(model_, panes_, service_,
+                                          PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false});
+    auto* bar = new PrinterStatus(model_, service_, analytics_);
+    view_->setPrintBar(bar);
+    QSignalSpy read(view_.get(), &MainTabView::jobRead);
+    view_->show();
+    ASSERT_TRUE(read.wait());
+
+    const int statusBoxTop = view_->statusDisplay().mapTo(view_.get(), QPoint()).y();
+    const int paneBottom = view_->tabStrip().height() + MainTabView::kPaneHeight;
+    for (QPushButton* button : {bar->backToDefaultButton(), bar->printButton(), bar->cancelButton(),
+                                bar->applyButton()}) {
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+            << button->text().toStdString();
+        const QRect place(button->mapTo(view_.get(), QPoint()), button->size());
+        EXPECT_GE(place.top(), paneBottom) << button->text().toStdString();
+        EXPECT_LE(place.bottom(), statusBoxTop) << button->text().toStdString();
+    }
 }
 
 TEST_F(MainTabViewTest, ATabChangeEndsTextEditingOnTheNextTurn) {

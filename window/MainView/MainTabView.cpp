@@ -73,7 +73,10 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     auto* paneLayout = new QVBoxLayout(paneHost_);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     auto* printBarLayout = new QVBoxLayout(printBarPlace_);
-    printBarLayout->setContentsMargins(kPrintBarPadding, kPrintBarPadding, kPrintBarPadding, kPrintBarPadding);
+    // The bar's two rows of buttons are taller than its 30 points: they keep
+    // their height, centred on the bar, and reach into the padding above and
+    // below rather than being squeezed until their labels are cut.
+    printBarLayout->setContentsMargins(kPrintBarPadding, 0, kPrintBarPadding, 0);
     printBarPlace_->setFixedHeight(kPrintBarHeight + 2 * kPrintBarPadding);
 
     auto* column = new QVBoxLayout(mainColumn_);
@@ -113,6 +116,7 @@ void MainTabView::setPrintBar(QWidget* printBar) {
     printBar->setParent(printBarPlace_);
     printBar->setFont(systemFont(12));
     printBarPlace_->layout()->addWidget(printBar);
+    printBarPlace_->layout()->setAlignment(printBar, Qt::AlignVCenter);
 }
 
 // Reading the job takes longer than showing the window: it waits until the
