@@ -6,10 +6,13 @@
 #include "window/Views/GroupBoxTitle.h"
 #include "window/Views/MainWindow.h"
 #include "window/Views/UnderlinedLink.h"
+#include "window/Views/WindowLevel.h"
 
 #include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,30 @@ TEST(FilmInfoTest, ALongValueFromThePrinterIsElidedInItsRowAndKeptWhole) {
 
     row.setFilmInfoResult(QStringLiteral("0104"));
     EXPECT_EQ(value->text(), QStringLiteral("0104"));
+}
+
+// The window drops to the normal level while the print settings' preview
+// pop-up may be open: the pop-up must stay, and so must the native window.
+TEST(WindowLevelTest, AWindowOnScreenChangesItsLevelInPlaceAndKeepsItsPopUp) {
+    QWidget window;
+    setWindowLevel(window, WindowLevel::aboveOthers);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget popUp(&window, Qt::Popup);
+    popUp.resize(50, 50);
+    popUp.show();
+    const WId nativeWindow = window.winId();
+    const QPoint place = window.pos();
+
+    setWindowLevel(window, WindowLevel::normal);
+
+    EXPECT_EQ(windowLevel(window), WindowLevel::normal);
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.winId(), nativeWindow);
+    EXPECT_EQ(window.pos(), place);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(popUp.isVisible());
 }
 
 TEST(GroupBoxTitleTest, IsPlainTextInTheSystemFontOfTwelvePixels) {

@@ -1,6 +1,7 @@
 #include "WindowLevel.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace peliko {
 
@@ -10,16 +11,21 @@ WindowLevel windowLevel(const QWidget& window) {
 
 void setWindowLevel(QWidget& window, WindowLevel level) {
     const bool onTop = level != WindowLevel::normal;
-    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+    Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop) {
         return;
     }
-    const bool wasVisible = window.isVisible();
-    const QPoint place = window.pos();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (wasVisible) {
-        window.move(place);
-        window.show();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWindow* const native = window.windowHandle();
+    if (!native) {
+        window.setWindowFlags(flags);
+        return;
     }
+    // A window on screen changes its hint in place: QWidget::setWindowFlags
+    // would make a new native window, and with it close and reopen the
+    // window's pop-ups.
+    window.overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 } // namespace peliko

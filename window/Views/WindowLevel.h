@@ -14,8 +14,7 @@ enum class WindowLevel : int {
 };
 
 WindowLevel windowLevel(const QWidget& window);
-// A visible window is shown again at the same place, since changing the hint
-// makes the window system take the window down.
+// A window already on screen keeps its place, its native window and its pop-ups.
 void setWindowLevel(QWidget& window, WindowLevel level);
 
 } // namespace peliko
