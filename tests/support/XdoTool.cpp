@@ -1,6 +1,5 @@
 #include "XdoTool.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 
 namespace peliko::test {
@@ -18,61 +17,6 @@ std::optional<QString> XdoTool::findWindow(const QString& name, std::chrono::mil
         return std::nullopt;
     }
     return QString::fromLatin1(first);
-}
-
-std::optional<QString> XdoTool::findWindowOfClass(const QString& className, const QString& name,
-                                                  std::chrono::milliseconds deadline) {
-    // Each search answers at once, and the windows it gives are asked their names.
-    const QDeadlineTimer timer(deadline);
-    while (!timer.hasExpired()) {
-        const auto found = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--classname"), className});
-        for (const QByteArray& line : found.value_or(QByteArray()).split('\n')) {
-            const QString window = QString::fromLatin1(line.trimmed());
-            const auto shownName = window.isEmpty() ? std::nullopt : run({QStringLiteral("getwindowname"), window});
-            if (shownName && QString::fromUtf8(shownName->trimmed()) == name) {
-                return window;
-            }
-        }
-    }
-    error_ = QStringLiteral("no window of class ") + className + QStringLiteral(" named ") + name;
-    return std::nullopt;
-}
-
-bool XdoTool::waitForWindowToGoAway(const QString& window, std::chrono::milliseconds deadline) {
-    // xdotool waits for a window to come but not for one to go: each search
-    // of every visible window answers at once.
-    const QDeadlineTimer timer(deadline);
-    while (!timer.hasExpired()) {
-        const auto shown = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                QString()});
-        if (shown && !shown->split('\n').contains(window.toLatin1())) {
-            return true;
-        }
-    }
-    error_ = QStringLiteral("window ") + window + QStringLiteral(" still shows");
-    return false;
-}
-
-std::optional<QSize> XdoTool::windowSize(const QString& window) {
-    // --shell answers lines such as "WIDTH=512".
-    const auto geometry = run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    if (!geometry) {
-        return std::nullopt;
-    }
-    QSize size;
-    for (const QByteArray& line : geometry->split('\n')) {
-        if (line.startsWith("WIDTH=")) {
-            size.setWidth(line.mid(6).toInt());
-        } else if (line.startsWith("HEIGHT=")) {
-            size.setHeight(line.mid(7).toInt());
-        }
-    }
-    if (size.isEmpty()) {
-        error_ = QStringLiteral("no size of window ") + window;
-        return std::nullopt;
-    }
-    return size;
 }
 
 bool XdoTool::click(const QString& window, QPoint position) {

@@ -3,7 +3,6 @@
 #include "XvfbDisplay.h"
 
 #include <QPoint>
-#include <QSize>
 #include <QStringList>
 
 #include <chrono>
@@ -23,16 +22,6 @@ public:
     // expression), waiting for one to appear.
     std::optional<QString> findWindow(const QString& name,
                                       std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // The first visible window of the class `className` (a regular
-    // expression) whose name reads exactly `name`, waiting for one. For a
-    // window whose name a search by name does not see, such as a Qt pop-over,
-    // which has its name only as _NET_WM_NAME.
-    std::optional<QString> findWindowOfClass(const QString& className, const QString& name,
-                                             std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // Waits until the window no longer shows; false when it still does at the deadline.
-    bool waitForWindowToGoAway(const QString& window, std::chrono::milliseconds deadline = std::chrono::seconds(30));
-    // The window's size, its frame included.
-    std::optional<QSize> windowSize(const QString& window);
     // A left click at `position` in the window's own coordinates.
     bool click(const QString& window, QPoint position);
     // The window gets the input focus.
