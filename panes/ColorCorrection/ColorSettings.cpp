@@ -5,7 +5,7 @@
 #include "core/Model/ColorGradientValue.h"
 #include "core/Model/ImageSettings.h"
 #include "core/Strings.h"
-#include "panes/Shared/PhotoFrame.h"
+#include "core/NamedResources.h"
 #include "window/Views/FocusClearing.h"
 
 #include <QCheckBox>
@@ -61,8 +61,8 @@ ColorSettings::ColorSettings(Binding<QByteArray> imageData, CorrectionEnvironmen
     : QWidget(parent),
       imageData_(std::move(imageData)),
       environment_(environment),
-      originalPreview_(new PreviewView(Strings::originalImage(), photoFrame(), this)),
-      workingPreview_(new PreviewView(Strings::workingPreview(), photoFrame(), this)),
+      originalPreview_(new PreviewView(Strings::originalImage(), namedImage(QStringLiteral("PhotoFrame")), this)),
+      workingPreview_(new PreviewView(Strings::workingPreview(), namedImage(QStringLiteral("PhotoFrame")), this)),
       saveSettingsToggle_(new QCheckBox(Strings::saveSettings(), this)),
       backToDefaultButton_(new QPushButton(Strings::backToDefaultSettings(), this)) {
     ColorGradientValue& values = environment_.colorValues;

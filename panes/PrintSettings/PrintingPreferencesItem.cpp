@@ -13,7 +13,7 @@
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/Strings.h"
 #include "panes/Shared/MessageSheet.h"
-#include "panes/Shared/PhotoFrame.h"
+#include "core/NamedResources.h"
 #include "panes/Shared/TitledGroupBox.h"
 #include "window/Views/FilmInfo.h"
 #include "window/Views/FocusClearing.h"
@@ -171,7 +171,7 @@ QWidget* PrintingPreferencesItem::directionGroup() {
     thumbnail_ = new Thumbnail;
     thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
     previewButton_ = new QPushButton(Strings::printPreview());
-    previewPopover_ = new PreviewPopover(photoFrame(), previewButton_);
+    previewPopover_ = new PreviewPopover(namedImage(QStringLiteral("PhotoFrame")), previewButton_);
     previewPopover_->setImageData(imageSettings_.finalImageData());
     connect(&imageSettings_, &ImageSettings::finalImageDataChanged, this, [this] {
         thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
