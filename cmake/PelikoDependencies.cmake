@@ -13,5 +13,7 @@ if(NOT PELIKO_FUZZ)
   find_package(benchmark REQUIRED)
   # libjpeg's own decompressor: what the tests hold the JPEG decoding against.
   find_package(JPEG REQUIRED)
+  # Window events of the X server the process tests and the start-up benchmark drive.
+  pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
   include(GoogleTest)
 endif()

@@ -169,7 +169,6 @@ QWidget* PrintingPreferencesItem::modeGroup() {
 
 QWidget* PrintingPreferencesItem::directionGroup() {
     thumbnail_ = new Thumbnail;
-    thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
     previewButton_ = new QPushButton(Strings::printPreview());
     previewPopover_ = new PreviewPopover(namedImage(QStringLiteral("PhotoFrame")), previewButton_);
     previewPopover_->setImageData(imageSettings_.finalImageData());
@@ -195,7 +194,11 @@ QWidget* PrintingPreferencesItem::directionGroup() {
     row->setAlignment(Qt::AlignCenter);
     row->addWidget(plainText(Strings::landscape(), nullptr));
     row->addLayout(pictureColumn);
-    return new TitledGroupBox(Strings::printDirection(), contentArea(kDirectionContent, 5, row), this);
+    auto* group = new TitledGroupBox(Strings::printDirection(), contentArea(kDirectionContent, 5, row), this);
+    // Only now, inside the pane: shown before it has a parent, the thumbnail
+    // would flash up as a window of its own.
+    thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
+    return group;
 }
 
 QWidget* PrintingPreferencesItem::copiesGroup() {

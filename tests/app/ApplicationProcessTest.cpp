@@ -1,36 +1,17 @@
+#include "ApplicationOnDisplay.h"
+
 #include "core/Strings.h"
-#include "tests/support/DisplayProgram.h"
-#include "tests/support/SampleImages.h"
-#include "tests/support/XdoTool.h"
-#include "tests/support/XvfbDisplay.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace peliko::test {
 namespace {
-
-const QString kApplication = QStringLiteral(PELIKO_APPLICATION);
-
-// A window's name as xdotool searches for it.
-QString named(const QString& text) { return QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'); }
-
-QString mainWindowName() { return named(Strings::titles()); }
-
-// Writes the job's PDF where the program looks for it: Pictures/<job>/<job>.pdf in its home.
-void writeJob(const QString& home, const QString& job, QSizeF page) {
-    const QString folder = home + "/Pictures/" + job;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile file(folder + "/" + job + ".pdf");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(samples::pdf(page));
-}
 
 TEST(ApplicationProcess, WithoutAJobNameOneUsageLineAndTheFailureStatusBeforeAnythingIsTouched) {
     QTemporaryDir home;
@@ -53,38 +34,6 @@ TEST(ApplicationProcess, WithoutAJobNameOneUsageLineAndTheFailureStatusBeforeAny
     EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-// The built program on an X server of its own, driven from outside.
-class ApplicationOnDisplay : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(display_.isRunning()) << display_.errorString().toStdString(); }
-
-    DisplayProgram& start(const QString& program, const QStringList& arguments,
-                          const std::function<void(const QString& home)>& prepare = {}) {
-        program_ = std::make_unique<DisplayProgram>(display_, program, arguments);
-        if (prepare) {
-            prepare(program_->homeFolder());
-        }
-        EXPECT_TRUE(program_->start()) << program_->errorString().toStdString();
-        return *program_;
-    }
-
-    // Return on the sheet that shows `text`, then the program's status.
-    std::optional<int> answerSheetWithReturn(const QString& text) {
-        const auto sheet = person_.findWindow(named(text));
-        EXPECT_TRUE(sheet) << person_.errorString().toStdString();
-        if (!sheet) {
-            return std::nullopt;
-        }
-        EXPECT_TRUE(person_.pressKeys(*sheet, {"Return"})) << person_.errorString().toStdString();
-        EXPECT_TRUE(program_->waitForExit());
-        return program_->exitCode();
-    }
-
-    XvfbDisplay display_{QSize(1024, 768)};
-    XdoTool person_{display_};
-    std::unique_ptr<DisplayProgram> program_;
-};
-
 TEST_F(ApplicationOnDisplay, AMissingJobEndsInTheUnidentifiedErrorAlertAndTheFailureStatus) {
     DisplayProgram& program = start(kApplication, {"missing", "2"});
     ASSERT_TRUE(person_.findWindow(mainWindowName())) << person_.errorString().toStdString();
@@ -94,9 +43,9 @@ TEST_F(ApplicationOnDisplay, AMissingJobEndsInTheUnidentifiedErrorAlertAndTheFai
 
 TEST_F(ApplicationOnDisplay, APageOfTheWrongSizeEndsInItsSheetAndTheFailureStatusWithTheJobGone) {
     QString home;
-    start(kApplication, {"landscape"}, [&home](const QString& folder) {
-        home = folder;
-        writeJob(folder, "landscape", QSizeF(285, 190));
+    start(kApplication, {"landscape"}, [&home](DisplayProgram& program) {
+        home = program.homeFolder();
+        writeJob(home, "landscape", QSizeF(285, 190));
     });
     ASSERT_TRUE(person_.findWindow(mainWindowName())) << person_.errorString().toStdString();
     EXPECT_EQ(answerSheetWithReturn(Strings::chooseLFPaper()), 255);
@@ -105,9 +54,9 @@ TEST_F(ApplicationOnDisplay, APageOfTheWrongSizeEndsInItsSheetAndTheFailureStatu
 
 TEST_F(ApplicationOnDisplay, QuitEndsWithStatusZero) {
     QString home;
-    start(kApplication, {"job", "1"}, [&home](const QString& folder) {
-        home = folder;
-        writeJob(folder, "job", QSizeF(190, 285));
+    start(kApplication, {"job", "1"}, [&home](DisplayProgram& program) {
+        home = program.homeFolder();
+        writeJob(home, "job", QSizeF(190, 285));
     });
     const auto window = person_.findWindow(mainWindowName());
     ASSERT_TRUE(window) << person_.errorString().toStdString();
@@ -120,9 +69,9 @@ TEST_F(ApplicationOnDisplay, QuitEndsWithStatusZero) {
 // Qt would take "-reverse" as its own option and leave no job name.
 TEST_F(ApplicationOnDisplay, AJobNamedLikeAnOptionOfQtIsStillTheJob) {
     QString home;
-    start(kApplication, {"-reverse", "2"}, [&home](const QString& folder) {
-        home = folder;
-        writeJob(folder, "-reverse", QSizeF(190, 285));
+    start(kApplication, {"-reverse", "2"}, [&home](DisplayProgram& program) {
+        home = program.homeFolder();
+        writeJob(home, "-reverse", QSizeF(190, 285));
     });
     const auto window = person_.findWindow(mainWindowName());
     ASSERT_TRUE(window) << person_.errorString().toStdString();

@@ -48,6 +48,12 @@ DisplayProgram::~DisplayProgram() {
     }
 }
 
+void DisplayProgram::setEnvironmentVariable(const QString& name, const QString& value) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(name, value);
+    process_.setProcessEnvironment(environment);
+}
+
 bool DisplayProgram::start() {
     if (!root_.isValid()) {
         return false;

@@ -25,6 +25,10 @@ public:
     DisplayProgram(const DisplayProgram&) = delete;
     DisplayProgram& operator=(const DisplayProgram&) = delete;
 
+    // A variable of the program's environment, set before start().
+    void setEnvironmentVariable(const QString& name, const QString& value);
+    // The environment the program runs with: its private folders, its display.
+    QProcessEnvironment environment() const { return process_.processEnvironment(); }
     bool start();
     // Waits until the program's standard output so far holds `text`.
     bool waitForOutput(const QByteArray& text, std::chrono::milliseconds deadline = std::chrono::seconds(30));

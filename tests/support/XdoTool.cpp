@@ -1,6 +1,8 @@
 #include "XdoTool.h"
 
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 namespace peliko::test {
 
@@ -17,6 +19,27 @@ std::optional<QString> XdoTool::findWindow(const QString& name, std::chrono::mil
         return std::nullopt;
     }
     return QString::fromLatin1(first);
+}
+
+std::optional<QSize> XdoTool::windowSize(const QString& window) {
+    // --shell answers lines such as "WIDTH=512".
+    const auto geometry = run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (!geometry) {
+        return std::nullopt;
+    }
+    QSize size;
+    for (const QByteArray& line : geometry->split('\n')) {
+        if (line.startsWith("WIDTH=")) {
+            size.setWidth(line.mid(6).toInt());
+        } else if (line.startsWith("HEIGHT=")) {
+            size.setHeight(line.mid(7).toInt());
+        }
+    }
+    if (size.isEmpty()) {
+        error_ = QStringLiteral("no size of window ") + window;
+        return std::nullopt;
+    }
+    return size;
 }
 
 bool XdoTool::click(const QString& window, QPoint position) {
@@ -47,10 +70,20 @@ std::optional<QByteArray> XdoTool::run(const QStringList& arguments, std::chrono
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display_);
     xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"), arguments);
     const auto describe = [&arguments] { return QStringLiteral("xdotool ") + arguments.join(QLatin1Char(' ')); };
-    if (!xdotool.waitForFinished(static_cast<int>(deadline.count()))) {
-        error_ = describe() + QStringLiteral(": ") + xdotool.errorString();
+    // Waiting in the event loop lets the programs under test go on writing:
+    // one whose output pipe fills while xdotool waits for its window stops.
+    QEventLoop waiting;
+    QObject::connect(&xdotool, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&xdotool, &QProcess::errorOccurred, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(deadline, &waiting, &QEventLoop::quit);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (xdotool.state() != QProcess::NotRunning) {
+        waiting.exec();
+    }
+    if (xdotool.state() != QProcess::NotRunning || xdotool.error() == QProcess::FailedToStart) {
+        error_ = describe() + QStringLiteral(": ") +
+                 (xdotool.state() == QProcess::NotRunning ? xdotool.errorString() : QStringLiteral("no answer in time"));
         xdotool.kill();
         xdotool.waitForFinished();
         return std::nullopt;

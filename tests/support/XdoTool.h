@@ -3,6 +3,7 @@
 #include "XvfbDisplay.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 #include <chrono>
@@ -22,6 +23,8 @@ public:
     // expression), waiting for one to appear.
     std::optional<QString> findWindow(const QString& name,
                                       std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // The window's size, its frame included.
+    std::optional<QSize> windowSize(const QString& window);
     // A left click at `position` in the window's own coordinates.
     bool click(const QString& window, QPoint position);
     // The window gets the input focus.

@@ -1,0 +1,81 @@
+#include "SimulatedPrinterProgram.h"
+
+#include "protocol/Response.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+namespace peliko::test {
+namespace {
+// Deadlines that only catch a printer that hangs.
+constexpr int kStartMilliseconds = 20000;
+constexpr int kStopMilliseconds = 5000;
+
+QList<QByteArray> transcriptLines(const QString& path, const QByteArray& kind) {
+    QFile file(path);
+    QList<QByteArray> frames;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return frames;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(kind + ' ')) {
+            frames.append(QByteArray::fromHex(line.mid(kind.size() + 1)));
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+SimulatedPrinterProgram::SimulatedPrinterProgram(const QStringList& options) {
+    if (!folder_.isValid()) {
+        return;
+    }
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(PELIKO_SIMULATED_PRINTER),
+                   QStringList{QStringLiteral("--socket"), socket(), QStringLiteral("--images"),
+                               folder_.filePath(QStringLiteral("images")), QStringLiteral("--transcript"),
+                               folder_.filePath(QStringLiteral("transcript"))} +
+                       options);
+    const QDeadlineTimer deadline(kStartMilliseconds);
+    QByteArray said;
+    while (!said.contains("listening on")) {
+        if (!process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            return;
+        }
+        said += process_.readAllStandardOutput();
+    }
+    listening_ = true;
+}
+
+SimulatedPrinterProgram::~SimulatedPrinterProgram() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.write("quit\n");
+    if (!process_.waitForFinished(kStopMilliseconds)) {
+        process_.kill();
+        process_.waitForFinished(kStopMilliseconds);
+    }
+}
+
+QStringList SimulatedPrinterProgram::receivedImages() const {
+    const QDir images(folder_.filePath(QStringLiteral("images")));
+    QStringList paths;
+    for (const QString& name : images.entryList({QStringLiteral("print-*.jpg")}, QDir::Files, QDir::Name)) {
+        paths.append(images.filePath(name));
+    }
+    return paths;
+}
+
+int SimulatedPrinterProgram::printedCopies() const {
+    int copies = 0;
+    for (const QByteArray& frame : transcriptLines(folder_.filePath(QStringLiteral("transcript")), "reply")) {
+        const Response reply(Bytes(frame.begin(), frame.end()));
+        copies += reply.sid() == SID::PRINT_IMAGE && reply.resultCode() == PelikoResult::OK ? 1 : 0;
+    }
+    return copies;
+}
+
+} // namespace peliko::test

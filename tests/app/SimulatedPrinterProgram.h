@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace peliko::test {
+
+// The project's simulated printer as its own program on a virtual radio of
+// its own, keeping the images it receives and a transcript of every frame.
+// Ended by its "quit" command, or by its process id, when the object goes.
+class SimulatedPrinterProgram {
+public:
+    // `options` are the printer's own, such as {"--film", "0"}.
+    explicit SimulatedPrinterProgram(const QStringList& options = {});
+    ~SimulatedPrinterProgram();
+    SimulatedPrinterProgram(const SimulatedPrinterProgram&) = delete;
+    SimulatedPrinterProgram& operator=(const SimulatedPrinterProgram&) = delete;
+
+    // True once the printer listens on its socket.
+    bool isListening() const { return listening_; }
+    // The value for PELIKO_VIRTUAL_RADIO.
+    QString socket() const { return folder_.filePath(QStringLiteral("radio")); }
+    // Paths of the images received so far, oldest first.
+    QStringList receivedImages() const;
+    // How many print commands the printer took, each a sheet of film.
+    int printedCopies() const;
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    bool listening_ = false;
+};
+
+} // namespace peliko::test
