@@ -3,6 +3,7 @@
 #include "protocol/Bytes.h"
 #include "protocol/SID.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
 
     Request(const Request&) = default;
     Request& operator=(const Request&) = default;
+    Request(Request&&) = default;
+    Request& operator=(Request&&) = default;
 
     std::optional<std::uint16_t> frameLength() const { return frameLength_; }
     const SID& sid() const { return sid_; }
@@ -26,8 +29,9 @@ public:
     void setFrameLength(std::uint16_t length);
 
     // The finished frame, logged on the way; empty for a request without a
-    // service code. Appends payload and checksum, so it is called once.
-    Bytes build();
+    // service code. Assembles header, payload and checksum, so it is called
+    // once; the frame lives as long as the request.
+    const Bytes& build();
 
     std::string toString() const;
     std::string log() const;
@@ -38,6 +42,15 @@ protected:
     void setCheckSum();
 
 private:
+    static constexpr std::size_t kHeaderLength = 6;
+
+    // The bytes the log forms show: the frame once built, the header before.
+    ByteView frame() const;
+
+    // The header waits here until build() puts the frame together, so that
+    // making a request allocates nothing; a request without a service code has none.
+    std::array<std::uint8_t, kHeaderLength> header_{};
+    std::size_t headerLength_ = 0;
     Bytes array_;
     std::optional<std::uint16_t> frameLength_;
     SID sid_ = SID::UNKNOWN;

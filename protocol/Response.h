@@ -20,6 +20,8 @@ public:
 
     Response(const Response&) = default;
     Response& operator=(const Response&) = default;
+    Response(Response&&) = default;
+    Response& operator=(Response&&) = default;
 
     // Throws PelikoError for a bad checksum, an unknown service code or a failure result.
     virtual void validate() const;

@@ -155,7 +155,7 @@ void BTDataService::timeOut() {
 }
 
 void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion) {
-    const Bytes frame = request.build();
+    const Bytes& frame = request.build();
     const std::size_t length = frame.size();
     const std::size_t pieceLength = std::max<std::size_t>(central.mtu, 1);
     const auto channel = central.dataService;
