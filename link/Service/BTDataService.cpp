@@ -5,6 +5,7 @@
 #include "protocol/Data/Request/ImageRequests.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace peliko {
@@ -18,49 +19,78 @@ constexpr double kFirstFetchTicks = 30;
 BTDataService::BTDataService(BTConnectionService& central, PrinterServiceHooks& printerService)
     : central_(central), printerService_(printerService) {}
 
-BTDataService::~BTDataService() { resetTimer(false); }
+BTDataService::~BTDataService() { cancelTimer(); }
 
 bool BTDataService::printerIsConnected() const {
     return central_.connectedDevice && central_.connectedDevice->state() == PeripheralState::connected;
 }
 
 void BTDataService::startTimer() {
-    resetTimer(false);
-    timerScheduler_ = &Scheduler::shared();
-    lastRequestSentDate = timerScheduler_->now();
-    watchEverySecond();
-}
-
-void BTDataService::watchEverySecond() {
-    timer_ = timerScheduler_->scheduleRepeating(kTick, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->tick();
-        }
-    });
+    Scheduler& scheduler = Scheduler::shared();
+    lastRequestSentDate = scheduler.now();
+    watchFrom(scheduler, *lastRequestSentDate + kTick);
 }
 
 void BTDataService::resumeTimer() {
     if (!lastRequestSentDate) {
         return;
     }
-    resetTimer(false);
-    timerScheduler_ = &Scheduler::shared();
-    const auto sinceWrite =
-        std::chrono::duration_cast<Scheduler::Duration>(timerScheduler_->now() - *lastRequestSentDate);
-    const Scheduler::Duration untilNextTick = kTick - sinceWrite % kTick;
-    timer_ = timerScheduler_->schedule(untilNextTick, [weak = weak_from_this()] {
+    Scheduler& scheduler = Scheduler::shared();
+    const auto sinceWrite = std::chrono::duration_cast<Scheduler::Duration>(scheduler.now() - *lastRequestSentDate);
+    watchFrom(scheduler, scheduler.now() + (kTick - sinceWrite % kTick));
+}
+
+// Every write starts the watchdog afresh and nearly every write is answered
+// within the second, so a timer stopped and made anew for each would cost
+// more than the packet itself. Instead the one pending timer stays when the
+// watchdog stops; a new watch keeps it as long as it falls due no later than
+// the first tick wanted, and when it fires early it moves itself to that
+// tick. The ticks fall exactly where a fresh timer's would.
+void BTDataService::watchFrom(Scheduler& scheduler, Scheduler::Clock::time_point firstTick) {
+    isWatching_ = true;
+    nextTick_ = firstTick;
+    if (timer_ && timerScheduler_ == &scheduler && timerDue_ <= nextTick_) {
+        return;
+    }
+    cancelTimer();
+    timerScheduler_ = &scheduler;
+    armTimer();
+}
+
+void BTDataService::armTimer() {
+    timerDue_ = nextTick_;
+    const auto delay = std::chrono::ceil<Scheduler::Duration>(nextTick_ - timerScheduler_->now());
+    timer_ = timerScheduler_->schedule(delay, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
-            self->watchEverySecond();
-            self->tick();
+            self->timerFired();
         }
     });
 }
 
-void BTDataService::resetTimer(bool resetCount) {
+void BTDataService::timerFired() {
+    timer_.reset();
+    if (!isWatching_) {
+        return;
+    }
+    if (timerScheduler_->now() < nextTick_) {
+        armTimer();
+        return;
+    }
+    nextTick_ += kTick;
+    armTimer();
+    tick();
+}
+
+void BTDataService::cancelTimer() {
     if (timer_) {
         timerScheduler_->cancel(*timer_);
         timer_.reset();
     }
+}
+
+void BTDataService::resetTimer(bool resetCount) {
+    // The pending timer lapses by itself (see watchFrom()).
+    isWatching_ = false;
     if (resetCount) {
         count = 0;
     }

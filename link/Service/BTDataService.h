@@ -52,7 +52,7 @@ public:
     // completion, which stays in place, gets it.
     void answer(const std::optional<Bytes>& value, const BluetoothError& error);
 
-    bool isWatching() const { return timer_.has_value(); }
+    bool isWatching() const { return isWatching_; }
 
     Completion completion;
     // Ticks waited while the information task has no first reply yet.
@@ -61,15 +61,23 @@ public:
 
 private:
     void writeData(const Bytes& value);
-    void watchEverySecond();
+    // Watches from now on, ticking first at `firstTick`, then every second.
+    void watchFrom(Scheduler& scheduler, Scheduler::Clock::time_point firstTick);
+    void armTimer();
+    void timerFired();
+    void cancelTimer();
     void tick();
     void timeOut();
     bool printerIsConnected() const;
 
     BTConnectionService& central_;
     PrinterServiceHooks& printerService_;
+    bool isWatching_ = false;
+    Scheduler::Clock::time_point nextTick_;
+    // The one pending timer, kept while the channel does not watch (see watchFrom()).
     Scheduler* timerScheduler_ = nullptr;
     std::optional<Scheduler::TimerId> timer_;
+    Scheduler::Clock::time_point timerDue_;
 };
 
 // Writes a long data frame through the central's data channel in pieces of
