@@ -119,6 +119,23 @@ TEST_F(BTDataServiceTest, TimesTheTaskOutFifteenSecondsAfterItsLastWrite) {
     EXPECT_EQ(service_.runningTask, nullptr);
 }
 
+// An answer leaves the watchdog's timer pending for the next write; that
+// write, 300 ms into the second, must still time out 15 s after itself: not
+// on the earlier write's ticks, which would end it 700 ms late.
+TEST_F(BTDataServiceTest, AWriteAfterAnAnsweredOneTimesOutFifteenSecondsAfterItself) {
+    simulator::SimulatedPrinter& printer = establish();
+    printer.setReplyDelay(300ms);
+    printer.silenceAfter(1);
+    service_.run({versionsFrame(), statusFrame()});
+    scheduler_.advance(300ms);
+    EXPECT_TRUE(channel().isWatching()) << "the second write is watched";
+    scheduler_.advance(14999ms);
+    EXPECT_THAT(service_.take(), IsEmpty());
+    scheduler_.advance(1ms);
+    EXPECT_THAT(service_.take(), ElementsAre("16300 ms taskError " + kTimeOut + " closing"));
+    EXPECT_FALSE(channel().isWatching());
+}
+
 TEST_F(BTDataServiceTest, WaitsForTheFirstInformationReplyAskingAgainEverySecondTickUntilThe31st) {
     addPrinter().silenceAfter(0);
     start();
