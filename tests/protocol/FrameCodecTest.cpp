@@ -113,6 +113,15 @@ TEST(RequestFrames, LogFormsShowTheBytes) {
     EXPECT_EQ(request.log(), "\nRequest:41 62 00 07 10 80 C5");
 }
 
+// The packet writer logs a packet before it is built: its header alone, with the length it was given.
+TEST(RequestFrames, LogFormsBeforeTheBuildShowTheHeader) {
+    Request request(SID::PRINT_IMAGE_DOWNLOAD);
+    request.setFrameLength(0x00B6);
+    request.data = {0x01, 0x02};
+    EXPECT_EQ(request.toString(), "<div><b>REQUEST: PRINT_IMAGE_DOWNLOAD</b><br/>[41 62 00 B6 10 01]</div><br/><br/>");
+    EXPECT_EQ(request.log(), "\nRequest:41 62 00 B6 10 01");
+}
+
 TEST(FrameLogLine, LongFramesShowThirtyBytesAndTheChecksumInDecimal) {
     Bytes frame(29, 0xAB);
     EXPECT_EQ(frameLogLine("<p>", SID::RESET, frame),
