@@ -139,6 +139,9 @@ void BTDataService::writeData(const Bytes& value) {
 void BTDataService::answer(const std::optional<Bytes>& value, const BluetoothError& error) {
     resetTimer(false);
     if (completion) {
+        // A copy, not the stored one: the completion writes the next request,
+        // which replaces the stored completion, or ends the task, which clears
+        // it, while it runs; the copy keeps it and what it holds alive.
         const Completion pending = completion;
         pending(value, error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr);
     }
