@@ -2,6 +2,7 @@
 
 #include "platform/bluetooth/BluetoothLogging.h"
 #include "platform/bluetooth/system/BluezMtu.h"
+#include "platform/bluetooth/system/PeripheralIdentifier.h"
 #include "platform/bluetooth/system/QtBluetoothPeripheral.h"
 #include "platform/bluetooth/system/QtUuid.h"
 
@@ -14,9 +15,6 @@
 
 namespace peliko::system {
 namespace {
-
-// The namespace of the name-based peripheral identifiers.
-const QUuid kIdentifierNamespace(QStringLiteral("{3b2f6c1e-8d0a-5e47-9c61-2a7d4f0b8e35}"));
 
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
@@ -67,7 +65,7 @@ BluetoothUuid QtBluetoothCentral::identifierOf(const QBluetoothDeviceInfo& devic
     if (device.address().isNull()) {
         return fromQt(device.deviceUuid());
     }
-    return fromQt(QUuid::createUuidV5(kIdentifierNamespace, device.address().toString()));
+    return peripheralIdentifier(device.address().toString());
 }
 
 CentralState QtBluetoothCentral::adapterState() const {

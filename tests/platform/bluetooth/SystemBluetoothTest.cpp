@@ -1,4 +1,5 @@
 #include "platform/bluetooth/BluetoothCentral.h"
+#include "platform/bluetooth/system/PeripheralIdentifier.h"
 #include "platform/bluetooth/system/QtBluetoothCentral.h"
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
 #include "tests/platform/bluetooth/BluetoothRecorder.h"
@@ -55,6 +56,11 @@ TEST(SystemBluetooth, NamesAPeripheralByAStableUuidOfItsAddress) {
     EXPECT_EQ(identifier, system::QtBluetoothCentral::identifierOf(again));
     EXPECT_NE(identifier, system::QtBluetoothCentral::identifierOf(other));
     EXPECT_EQ(identifier.bytes()[6] >> 4, 5) << "a name-based UUID";
+    EXPECT_EQ(identifier, system::peripheralIdentifier(QStringLiteral("c0:ff:ee:00:00:01")));
+    // The link remembers a printer by its identifier: a new version of the
+    // program must still find the printer an earlier one remembered.
+    EXPECT_EQ(system::peripheralIdentifier(QStringLiteral("7E:8F:90:A1:B2:C3")).toString(),
+              "5ACBBECA-9071-5819-B882-00085E6AE074");
 }
 
 TEST(BluetoothCentralFactory, ChoosesTheVirtualRadioWhenItsSocketIsNamed) {
