@@ -69,6 +69,14 @@ QStringList SimulatedPrinterProgram::receivedImages() const {
     return paths;
 }
 
+QList<QByteArray> SimulatedPrinterProgram::receivedWrites() const {
+    return transcriptLines(folder_.filePath(QStringLiteral("transcript")), "write");
+}
+
+QList<QByteArray> SimulatedPrinterProgram::receivedRequests() const {
+    return transcriptLines(folder_.filePath(QStringLiteral("transcript")), "request");
+}
+
 int SimulatedPrinterProgram::printedCopies() const {
     int copies = 0;
     for (const QByteArray& frame : transcriptLines(folder_.filePath(QStringLiteral("transcript")), "reply")) {

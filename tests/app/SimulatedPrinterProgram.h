@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +25,10 @@ public:
     QString socket() const { return folder_.filePath(QStringLiteral("radio")); }
     // Paths of the images received so far, oldest first.
     QStringList receivedImages() const;
+    // The values written to the printer, oldest first.
+    QList<QByteArray> receivedWrites() const;
+    // The request frames the printer joined from them, oldest first.
+    QList<QByteArray> receivedRequests() const;
     // How many print commands the printer took, each a sheet of film.
     int printedCopies() const;
 

@@ -54,6 +54,12 @@ void DisplayProgram::setEnvironmentVariable(const QString& name, const QString& 
     process_.setProcessEnvironment(environment);
 }
 
+void DisplayProgram::removeEnvironmentVariable(const QString& name) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.remove(name);
+    process_.setProcessEnvironment(environment);
+}
+
 bool DisplayProgram::start() {
     if (!root_.isValid()) {
         return false;

@@ -27,6 +27,8 @@ public:
 
     // A variable of the program's environment, set before start().
     void setEnvironmentVariable(const QString& name, const QString& value);
+    // A variable of this process's environment the program does without, removed before start().
+    void removeEnvironmentVariable(const QString& name);
     // The environment the program runs with: its private folders, its display.
     QProcessEnvironment environment() const { return process_.processEnvironment(); }
     bool start();

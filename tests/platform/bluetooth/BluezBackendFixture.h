@@ -19,10 +19,6 @@ namespace peliko::test {
 
 inline constexpr const char* kFirstPrintService = "0000E0FF-3C17-D293-8E48-14FE2E4DA212";
 inline constexpr const char* kSecondPrintService = "70954782-2D83-473D-9E5F-81E1D02D5273";
-// The address the radio bridge gives the simulated printer, the last six
-// bytes of its identifier, and the mock's object of it.
-inline constexpr const char* kBridgedAddress = "7E:8F:90:A1:B2:C3";
-inline constexpr const char* kBridgedDevice = "/org/bluez/hci0/dev_7E_8F_90_A1_B2_C3";
 
 // The system backend as the application makes it, on this test's own bus
 // with the mock BlueZ (with-mock-bluez), its callbacks recorded as lines.

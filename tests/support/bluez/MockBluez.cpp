@@ -1,5 +1,6 @@
 #include "MockBluez.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -46,5 +47,10 @@ void MockBluez::dropLink(const QString& device) {
 void MockBluez::bridgeRadio(const QString& socket) { call(QStringLiteral("BridgeRadio"), {socket}); }
 
 void MockBluez::setMtuProperty(bool present) { call(QStringLiteral("SetMtuProperty"), {present}); }
+
+QList<QByteArray> MockBluez::writtenValues(const QString& device) {
+    const QVariantList reply = call(QStringLiteral("WrittenValues"), {QVariant::fromValue(QDBusObjectPath(device))});
+    return reply.isEmpty() ? QList<QByteArray>() : qdbus_cast<QList<QByteArray>>(reply.constFirst());
+}
 
 } // namespace peliko::test

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace peliko::test {
+
+// The address the radio bridge gives the simulated printer, the last six
+// bytes of its identifier, and the mock's object of it.
+inline constexpr const char* kBridgedAddress = "7E:8F:90:A1:B2:C3";
+inline constexpr const char* kBridgedDevice = "/org/bluez/hci0/dev_7E_8F_90_A1_B2_C3";
 
 // A test's hold on the mock BlueZ (mock_bluez.py) that with-mock-bluez runs
 // on this process's private system bus: its control methods. A call that
@@ -21,6 +28,8 @@ public:
     void bridgeRadio(const QString& socket);
     // Whether characteristics carry BlueZ's MTU property.
     void setMtuProperty(bool present);
+    // Every value the host wrote to the device's characteristics, oldest first.
+    QList<QByteArray> writtenValues(const QString& device);
 
 private:
     QVariantList call(const QString& method, const QVariantList& arguments);

@@ -118,6 +118,7 @@ def _read_value(obj, _options):
 def _write_value(characteristic, value, options):
     table = characteristic.table
     with_response = str(options.get('type', 'request')) != 'command'
+    table.device.written.append(bytes(value))
     table.device.peer.write(table.device, *characteristic.key, bytes(value), with_response)
 
 

@@ -31,6 +31,9 @@ class Device:
         # The reply and error callbacks of a Connect that waits for the device.
         self.pending_connect = None
         self.gatt = None
+        # Every value the host wrote to the device's characteristics, oldest
+        # first, kept when the link goes.
+        self.written = []
 
     def properties(self):
         return {

@@ -20,6 +20,8 @@ Control methods for the tests, on org.bluez.Mock at /:
   BridgeRadio(s socket)                  puts the virtual radio's peripherals in range
   SetMtuProperty(b)                      whether characteristics carry the MTU
                                          property (BlueZ 5.62 and later) or not
+  WrittenValues(o device) -> aay         every value the host wrote to the device's
+                                         characteristics, oldest first
 '''
 
 import os
@@ -175,3 +177,8 @@ def BridgeRadio(mock, socket_path):
 @dbus.service.method(CONTROL_IFACE, in_signature='b', out_signature='')
 def SetMtuProperty(mock, present):
     mock.adapter.mtu_property = bool(present)
+
+
+@dbus.service.method(CONTROL_IFACE, in_signature='o', out_signature='aay')
+def WrittenValues(mock, path):
+    return dbus.Array([dbus.ByteArray(value) for value in mock.adapter.device(path).written], signature='ay')

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ApplicationOnDisplay.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace peliko::test {
+
+inline const QString kJob = QStringLiteral("job");
+
+// Deadlines that only catch a hang, long enough for a print under the sanitizers.
+inline constexpr std::chrono::seconds kReconnectDeadline(60);
+inline constexpr std::chrono::seconds kPrintDeadline(180);
+
+// The printing road of a person whose printer the program remembers: the
+// program on a one-page job, its printer in range.
+class PrintRunOnDisplay : public ApplicationOnDisplay {
+protected:
+    // Starts the program on two copies of the job with the printer of
+    // `identifier` remembered, waits until it has reconnected and shows its
+    // preview, which the person closes. `prepare` gives the program the way
+    // to its printer before it starts.
+    void startAndReconnect(const QString& identifier, const std::function<void(DisplayProgram&)>& prepare);
+    // A click on the print bar's Print.
+    void pressPrint();
+
+    QString jobFolder() const { return program_->homeFolder() + QStringLiteral("/Pictures/") + kJob; }
+};
+
+} // namespace peliko::test
