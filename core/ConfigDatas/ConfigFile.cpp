@@ -9,8 +9,6 @@
 namespace peliko {
 namespace {
 
-constexpr auto kRelativePath = "PELIKO-VEXA2/ConfigDatas.plist";
-
 // Nothing else creates the folder on this platform, and without it no
 // setting would ever be kept. It holds the user's analytics identifier, so
 // only the owner may enter it.

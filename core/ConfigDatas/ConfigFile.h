@@ -13,6 +13,9 @@ namespace peliko {
 // as an XML property list that replaces the old file in one step.
 class ConfigFile {
 public:
+    // Where the file lies under the platform's data folder.
+    static constexpr auto kRelativePath = "PELIKO-VEXA2/ConfigDatas.plist";
+
     explicit ConfigFile(QString path);
     virtual ~ConfigFile() = default;
 

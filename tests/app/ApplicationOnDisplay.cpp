@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace peliko::test {
 
@@ -26,12 +27,12 @@ QString named(const QString& text) { return QLatin1Char('^') + literally(text) +
 
 QString mainWindowName() { return named(Strings::titles()); }
 
-void writeJob(const QString& home, const QString& job, QSizeF page) {
+void writeJob(const QString& home, const QString& job, QSizeF page, const QImage& picture) {
     const QString folder = home + "/Pictures/" + job;
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + "/" + job + ".pdf");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(samples::pdf(page));
+    file.write(samples::pdf(page, 1, picture));
 }
 
 DisplayProgram& ApplicationOnDisplay::start(const QString& program, const QStringList& arguments,
@@ -53,6 +54,22 @@ std::optional<int> ApplicationOnDisplay::answerSheetWithReturn(const QString& te
     EXPECT_TRUE(person_.pressKeys(*sheet, {"Return"})) << person_.errorString().toStdString();
     EXPECT_TRUE(program_->waitForExit());
     return program_->exitCode();
+}
+
+void ApplicationOnDisplay::clickInMainView(QPoint position) {
+    const auto window = person_.findWindow(mainWindowName());
+    ASSERT_TRUE(window) << person_.errorString().toStdString();
+    const auto size = person_.windowSize(*window);
+    ASSERT_TRUE(size) << person_.errorString().toStdString();
+    const int menuBarHeight = size->height() - kMainViewHeight;
+    ASSERT_TRUE(person_.click(*window, position + QPoint(0, menuBarHeight))) << person_.errorString().toStdString();
+}
+
+void ApplicationOnDisplay::closePreview(std::chrono::milliseconds deadline) {
+    const auto preview = windows_.waitForMappedWindow(QFileInfo(kApplication).fileName(), deadline);
+    ASSERT_TRUE(preview) << "no preview";
+    ASSERT_TRUE(person_.click(*preview, kPreviewOkButton)) << person_.errorString().toStdString();
+    ASSERT_TRUE(windows_.waitForUnmap(*preview)) << "the preview stays";
 }
 
 } // namespace peliko::test
