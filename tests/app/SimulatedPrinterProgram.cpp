@@ -39,12 +39,11 @@ SimulatedPrinterProgram::SimulatedPrinterProgram(const QStringList& options) {
                                folder_.filePath(QStringLiteral("transcript"))} +
                        options);
     const QDeadlineTimer deadline(kStartMilliseconds);
-    QByteArray said;
-    while (!said.contains("listening on")) {
+    while (!said_.contains("listening on")) {
         if (!process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             return;
         }
-        said += process_.readAllStandardOutput();
+        said_ += process_.readAllStandardOutput();
     }
     listening_ = true;
 }
@@ -58,6 +57,21 @@ SimulatedPrinterProgram::~SimulatedPrinterProgram() {
         process_.kill();
         process_.waitForFinished(kStopMilliseconds);
     }
+}
+
+int SimulatedPrinterProgram::startedScans() {
+    said_ += process_.readAllStandardOutput();
+    return static_cast<int>(said_.count("scan started\n"));
+}
+
+bool SimulatedPrinterProgram::waitForStartedScans(int count, std::chrono::milliseconds deadline) {
+    const QDeadlineTimer timer(deadline);
+    while (startedScans() < count) {
+        if (!process_.waitForReadyRead(static_cast<int>(timer.remainingTime()))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QStringList SimulatedPrinterProgram::receivedImages() const {

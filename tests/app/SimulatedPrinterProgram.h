@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace peliko::test {
 
 // The project's simulated printer as its own program on a virtual radio of
@@ -23,6 +25,11 @@ public:
     bool isListening() const { return listening_; }
     // The value for PELIKO_VIRTUAL_RADIO.
     QString socket() const { return folder_.filePath(QStringLiteral("radio")); }
+    // How many scans applications have started so far; each has heard the
+    // printer's advertisement when it counts.
+    int startedScans();
+    // Waits until applications have started `count` scans in all.
+    bool waitForStartedScans(int count, std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Paths of the images received so far, oldest first.
     QStringList receivedImages() const;
     // The values written to the printer, oldest first.
@@ -35,6 +42,8 @@ public:
 private:
     QTemporaryDir folder_;
     QProcess process_;
+    // What the printer has said on its standard output so far.
+    QByteArray said_;
     bool listening_ = false;
 };
 

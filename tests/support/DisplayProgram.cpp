@@ -70,8 +70,12 @@ bool DisplayProgram::start() {
 }
 
 bool DisplayProgram::waitForOutput(const QByteArray& text, std::chrono::milliseconds deadline) {
+    return waitForOutput(text, 1, deadline);
+}
+
+bool DisplayProgram::waitForOutput(const QByteArray& text, qsizetype count, std::chrono::milliseconds deadline) {
     const QDeadlineTimer timer(deadline);
-    while (!output().contains(text)) {
+    while (output().count(text) < count) {
         if (!process_.waitForReadyRead(static_cast<int>(timer.remainingTime()))) {
             return false;
         }

@@ -34,6 +34,9 @@ public:
     bool start();
     // Waits until the program's standard output so far holds `text`.
     bool waitForOutput(const QByteArray& text, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    // Waits until the standard output so far holds `text` `count` times.
+    bool waitForOutput(const QByteArray& text, qsizetype count,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // The standard output so far.
     QByteArray output();
     // Waits until the program ends by itself; false when it still runs at the

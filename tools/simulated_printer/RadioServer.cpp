@@ -176,6 +176,9 @@ void RadioServer::handle(Session& session, const ScanCommand&) {
     if (!advertising_ && advertisingInterval_ > Scheduler::Duration::zero()) {
         advertising_ = scheduler_.scheduleRepeating(advertisingInterval_, [this] { advertiseToScanners(); });
     }
+    if (scanListener_) {
+        scanListener_();
+    }
 }
 
 void RadioServer::handle(Session& session, const StopScanCommand&) { session.scanning = false; }

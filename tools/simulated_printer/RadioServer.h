@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,6 +41,10 @@ public:
     void setAdapterState(CentralState state);
     // How often a scan hears each peripheral again; zero: once, when the scan starts.
     void setAdvertisingInterval(Scheduler::Duration interval) { advertisingInterval_ = interval; }
+
+    // Told each time an application starts a scan, once the scan has heard
+    // the peripherals in range.
+    void setScanListener(std::function<void()> listener) { scanListener_ = std::move(listener); }
 
     std::size_t applicationCount() const { return sessions_.size(); }
     bool isConnected(const RadioPeripheral& peripheral) const;
@@ -90,6 +95,7 @@ private:
     CentralState adapterState_ = CentralState::poweredOn;
     Scheduler::Duration advertisingInterval_{1000};
     std::optional<Scheduler::TimerId> advertising_;
+    std::function<void()> scanListener_;
 };
 
 } // namespace peliko::simulator

@@ -97,6 +97,11 @@ int main(int argc, char** argv) {
     }
 
     server.addPeripheral(printer);
+    // Whoever drives an application against the printer learns when its scan has heard the printer.
+    server.setScanListener([] {
+        std::printf("scan started\n");
+        std::fflush(stdout);
+    });
     if (options.startPoweredOff) {
         server.setAdapterState(CentralState::poweredOff);
     }

@@ -51,6 +51,8 @@ TEST(SimulatedPrinterProcess, ServesTheApplicationsCentralOverARealSocket) {
     radio::VirtualRadioCentral central(socket, Scheduler::shared());
     test::PrinterClient client(central, [](const std::function<bool()>& done) { return test::waitUntil(done); });
     ASSERT_TRUE(client.open());
+    EXPECT_TRUE(test::waitUntil([&] { return printer.readAllStandardOutput().contains("scan started\n"); }))
+        << "the scan that found the printer is told";
 
     EXPECT_EQ(resultOf(client.exchange(request(SID::SUPPORT_FUNCTION_AND_VERSION_INFO))), PelikoResult::OK);
     const auto status = client.exchange(request(SID::SUPPORT_FUNCTION_INFO, {2}));
