@@ -283,6 +283,24 @@ TEST(StepperTest, StepsWithinOneToTenAndLeavesTheSheetFlagsAlone) {
     EXPECT_TRUE(EventHandler::showSheet);
 }
 
+// Two quick clicks are two steps, as two slow ones: the second click's
+// double-click event is no third step.
+TEST(StepperTest, ADoubleClickStepsTwice) {
+    PrintSettingsPane fixture;
+    PrintingPreferencesItem& pane = fixture.show();
+    const QPoint up(Stepper::kSize.width() / 2, 3);
+    const QPoint down(Stepper::kSize.width() / 2, Stepper::kSize.height() - 3);
+
+    QWindow* window = pane.window()->windowHandle();
+    ASSERT_TRUE(window);
+    const auto inWindow = [&pane](QPoint point) { return pane.stepper()->mapTo(pane.window(), point); };
+
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow(up));
+    EXPECT_EQ(fixture.copyCount(), 5);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow(down));
+    EXPECT_EQ(fixture.copyCount(), 3);
+}
+
 // The analytics follow the mode at once; the configuration only when the settings are saved.
 TEST(PrintingPreferencesItemTest, ChoosingTheNaturalModeReachesTheAnalyticsAtOnce) {
     PrintSettingsPane fixture;
