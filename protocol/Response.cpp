@@ -22,15 +22,19 @@ Response::Response(const std::optional<Bytes>& data) {
     frameLength_ = getUInt16(array_, 2);
     resultCode_ = pelikoResult(array_[6]).value_or(PelikoResult::UNKNOWN);
     header_ = getUInt16(array_, 0);
-    if (array_.size() > kShortestFrame) {
-        payload_.assign(array_.begin() + payloadIndex, array_.end() - 1);
-    }
     if (header_ != kSignature) {
         Log::fileLazily([this] { return toString(); });
         throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     sid_ = SID::parse(array_[4], array_[5]);
     Log::fileLazily([this] { return toString(); });
+}
+
+ByteView Response::payload() const {
+    if (array_.size() <= kShortestFrame) {
+        return {};
+    }
+    return ByteView(array_).subspan(payloadIndex, array_.size() - kShortestFrame);
 }
 
 bool Response::isChecksumValid() const {

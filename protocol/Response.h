@@ -31,7 +31,9 @@ public:
     std::uint16_t frameLength() const { return frameLength_; }
     PelikoResult resultCode() const { return resultCode_; }
     const Bytes& array() const { return array_; }
-    const Bytes& payload() const { return payload_; }
+    // The bytes between the result byte and the checksum, a view into array():
+    // whatever keeps them beyond the response's life copies them.
+    ByteView payload() const;
 
     static constexpr std::size_t payloadIndex = 7;
 
@@ -47,7 +49,6 @@ private:
     std::uint16_t frameLength_ = 0;
     PelikoResult resultCode_ = PelikoResult::UNKNOWN;
     Bytes array_;
-    Bytes payload_;
 };
 
 } // namespace peliko

@@ -114,7 +114,7 @@ void Task::supportFunctionReplied(const std::optional<Bytes>& data, const Sequen
         return;
     }
     BTConnectionService& link = central();
-    const Bytes& payload = reply->payload();
+    const ByteView payload = reply->payload();
     switch (supportFunction.data) {
     case 0:
         getPrintableImageInfo(

@@ -164,7 +164,7 @@ void Task::informationReplied(const InformationCall& call, const std::optional<B
 
 void Task::updateRecords(InformationRequest request, const SupportFunctionInfoRespose& reply) {
     BTConnectionService& link = central();
-    const Bytes& payload = reply.payload();
+    const ByteView payload = reply.payload();
     switch (request) {
     case InformationRequest::printableImage:
         if (link.info) {

@@ -2,12 +2,15 @@
 #include "core/PelikoError.h"
 #include "protocol/Request.h"
 #include "protocol/Response.h"
+#include "tests/support/ByteViews.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace peliko {
 namespace {
@@ -227,11 +230,25 @@ TEST_F(ReplyFrames, FieldsComeFromTheFrameAndLengthsFromTheTable) {
     EXPECT_EQ(response.sid(), SID::PRINT_IMAGE);
     EXPECT_EQ(response.sid().responseLength, 9);
     EXPECT_EQ(response.resultCode(), Result::OK);
-    EXPECT_EQ(response.payload(), Bytes{0x07});
+    EXPECT_EQ(test::bytesOf(response.payload()), Bytes{0x07});
     EXPECT_EQ(response.log(), "\nResponse:" + hexBytes(response.array()));
 
     const Response bare(Bytes{0x61, 0x42, 0x00, 0x08, 0x10, 0x02, 0x00, 0x42});
     EXPECT_TRUE(bare.payload().empty());
+}
+
+// The payload is a view into the frame: a copy or a moved-to response shows
+// its own frame's bytes, and a payload kept as bytes outlives the response.
+TEST_F(ReplyFrames, APayloadBelongsToTheResponseThatHoldsTheFrame) {
+    auto original = std::make_unique<Response>(withChecksum({0x61, 0x42, 0x00, 0x0A, 0x10, 0x01, 0x00, 0x07, 0x08}));
+    const Bytes kept = test::bytesOf(original->payload());
+    const Response copy = *original;
+    const Response moved = std::move(*original);
+    original.reset();
+
+    EXPECT_EQ(test::bytesOf(copy.payload()), (Bytes{0x07, 0x08}));
+    EXPECT_EQ(test::bytesOf(moved.payload()), (Bytes{0x07, 0x08}));
+    EXPECT_EQ(kept, (Bytes{0x07, 0x08}));
 }
 
 TEST_F(ReplyFrames, RequestsAreLoggedWhenBuilt) {

@@ -5,7 +5,7 @@ namespace peliko {
 AdditionalPrinterInfoResponse::AdditionalPrinterInfoResponse(const std::optional<Bytes>& data)
     : CommandResponse(data, SID::ADDITIONAL_PRINTER_INFO, Validation::base) {
     refuseOtherCommand();
-    const Bytes& p = payload();
+    const ByteView p = payload();
     type_ = fromRawValue<AdditionalPrinterInfoType>(getUInt8(p, 0));
     if (type_ == AdditionalPrinterInfoType::VOLTAGE_INFO) {
         voltageInfo_ = VoltageInfo{getUInt16(p, 1), getUInt16(p, 3)};

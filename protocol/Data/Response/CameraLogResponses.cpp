@@ -6,7 +6,7 @@ CameraLogListResponse::CameraLogListResponse(const SID& sid, const std::optional
     if (!reachesReplyLength()) {
         return;
     }
-    const Bytes& p = payload();
+    const ByteView p = payload();
     if (isOneOf(sid, {SID::CAMERA_LOG_DATE_START, SID::CAMERA_LOG_FILTER_START})) {
         totalSize_ = getUInt32(p, 1);
         frameSize_ = getUInt32(p, 5);
@@ -39,7 +39,7 @@ CameraLogSubTotalResponse::CameraLogSubTotalResponse(const SID& sid, const std::
     if (!reachesReplyLength()) {
         return;
     }
-    const Bytes& p = payload();
+    const ByteView p = payload();
     if (sid == SID::CAMERA_LOG_SUBTOTAL_START) {
         totalSize_ = getUInt32(p, 0);
         frameSize_ = getUInt32(p, 4);

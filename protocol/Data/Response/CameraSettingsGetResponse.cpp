@@ -5,7 +5,7 @@ namespace peliko {
 CameraSettingsGetResponse::CameraSettingsGetResponse(const std::optional<Bytes>& data)
     : CommandResponse(data, SID::CAMERA_SETTINGS_GET, Validation::base) {
     refuseOtherCommand();
-    const Bytes& p = payload();
+    const ByteView p = payload();
     const std::uint8_t kind = getUInt8(p, 0);
     if (kind == 0) {
         type_ = CameraSettingsGetType::EXPERIENCE_IN_SETTING_FAVORITES;

@@ -12,7 +12,7 @@ PrintImageResponse::PrintImageResponse(const SID& sid, const std::optional<Bytes
     if (resultCode() != PelikoResult::OK || !reachesReplyLength()) {
         return;
     }
-    const Bytes& p = payload();
+    const ByteView p = payload();
     if (isOneOf(sid,
                 {SID::PRINT_IMAGE_DOWNLOAD_START, SID::FIRMWARE_DOWNLOAD_START, SID::FRAME_PICTURE_DOWNLOAD_START})) {
         frameSize_ = getUInt32(p, 0);

@@ -5,7 +5,7 @@ namespace peliko {
 PrinterHeadLightCorrectInfoResponse::PrinterHeadLightCorrectInfoResponse(const std::optional<Bytes>& data)
     : CommandResponse(data, SID::PRINTER_HEAD_LIGHT_CORRECT_INFO, Validation::command) {
     refuseOtherCommand();
-    const Bytes& p = payload();
+    const ByteView p = payload();
     printerHeadType_ = fromRawValue<PrinterMountedHeadType>(getUInt8(p, 0))
                            .value_or(PrinterMountedHeadType::UNKNOWN);
     printingDateJudgeFlag_ = getUInt8(p, 1);

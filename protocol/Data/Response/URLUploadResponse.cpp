@@ -15,7 +15,7 @@ URLUploadResponse::URLUploadResponse(const SID& sid, const std::optional<Bytes>&
     if (!reachesReplyLength()) {
         return;
     }
-    const Bytes& p = payload();
+    const ByteView p = payload();
     if (sid == SID::URL_UPLOAD_INFO) {
         uploadFileInformation_ = getUInt8(p, 0);
         fileName_ = utf8Text(objects(p, kFileNameFirst, kFileNameLast)).value_or("");

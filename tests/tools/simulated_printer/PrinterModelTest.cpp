@@ -1,5 +1,6 @@
 #include "core/PelikoError.h"
 #include "protocol/Response.h"
+#include "tests/support/ByteViews.h"
 #include "tests/support/VirtualScheduler.h"
 #include "tests/tools/simulated_printer/RequestFrames.h"
 #include "tools/simulated_printer/PrinterModel.h"
@@ -27,7 +28,7 @@ PelikoResult resultOf(const Bytes& reply) {
     }
 }
 
-Bytes payloadOf(const Bytes& reply) { return Response(std::optional<Bytes>(reply)).payload(); }
+Bytes payloadOf(const Bytes& reply) { return test::bytesOf(Response(std::optional<Bytes>(reply)).payload()); }
 
 class PrinterModelTest : public testing::Test {
 protected:
