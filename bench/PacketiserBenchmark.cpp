@@ -41,7 +41,7 @@ void PacketiseJpeg(benchmark::State& state) {
     for (auto _ : state) {
         PelikoImageData data(printJpeg(), SID::PRINT_IMAGE_DOWNLOAD, kWriteLength);
         data.changeFrameSize(kFrameSize, &printer);
-        for (auto packet = data.nextPacket(); packet.imgData; packet = data.nextPacket()) {
+        for (auto packet = data.nextPacket(); !packet.imgData().empty(); packet = data.nextPacket()) {
             benchmark::DoNotOptimize(packet.build());
             ++packets;
         }

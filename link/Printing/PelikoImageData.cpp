@@ -76,8 +76,7 @@ ImageRequest PelikoImageData::nextPacket() {
     // The payload is the four bytes of the sequence number and the chunk.
     packet.data.reserve(static_cast<std::size_t>(4 + chunkSize));
     packet.setSequenceNumber(static_cast<std::uint32_t>(n));
-    packet.data.insert(packet.data.end(), first, last);
-    packet.imgData.emplace(first, last);
+    packet.setImageParts(ByteView(first, last));
     return packet;
 }
 

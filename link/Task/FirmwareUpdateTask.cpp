@@ -115,7 +115,7 @@ void FirmwareUpdateTask::announce() {
 
 void FirmwareUpdateTask::sendNextPacket() {
     ImageRequest packet = data ? data->nextPacket() : ImageRequest(SID::FIRMWARE_DOWNLOAD);
-    if (!packet.imgData || packet.imgData->empty()) {
+    if (packet.imgData().empty()) {
         taskRunningDelegate(100);
         sid = SID::FIRMWARE_DOWNLOAD_END;
         endTransfer();

@@ -176,13 +176,13 @@ void PrintImageTask::sendNextPacket() {
     if (imageData) {
         packet.emplace(imageData->nextPacket());
     }
-    if (!packet || !packet->imgData || packet->imgData->empty()) {
+    if (!packet || packet->imgData().empty()) {
         taskRunningDelegate(100);
         sid = SID::PRINT_IMAGE_DOWNLOAD_END;
         continueTask();
         return;
     }
-    Log::i(std::to_string(packet->imgData->size()));
+    Log::i(std::to_string(packet->imgData().size()));
     taskRunningDelegate(static_cast<int>(imageData->progress()));
     auto handler = [self = self<PrintImageTask>()](const std::optional<Bytes>& data, std::exception_ptr) {
         self->processResponse(data);

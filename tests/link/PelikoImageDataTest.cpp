@@ -6,6 +6,7 @@
 #include "imaging/SizeLimitedJpeg.h"
 #include "protocol/PelikoDeviceInfo.h"
 #include "tests/imaging/LogCapture.h"
+#include "tests/support/ByteViews.h"
 #include "tests/support/SampleImages.h"
 
 #include <gmock/gmock.h>
@@ -56,7 +57,7 @@ Bytes dataFrame(const SID& sid, std::uint32_t index, ByteView chunk) {
 // Every packet up to the first one without a chunk.
 std::vector<ImageRequest> allPackets(PelikoImageData& packets) {
     std::vector<ImageRequest> result;
-    for (auto packet = packets.nextPacket(); packet.imgData; packet = packets.nextPacket()) {
+    for (auto packet = packets.nextPacket(); !packet.imgData().empty(); packet = packets.nextPacket()) {
         result.push_back(packet);
     }
     return result;
@@ -75,7 +76,7 @@ TEST(PelikoImageData, CutsNumberedFramesOfTheChunkAndElevenBytes) {
         auto packet = print.nextPacket();
         EXPECT_EQ(packet.sequenceNumber(), index);
         EXPECT_EQ(packet.frameLength(), frames[index].size());
-        EXPECT_EQ(packet.imgData, Bytes(frames[index].begin() + 10, frames[index].end() - 1));
+        EXPECT_EQ(test::bytesOf(packet.imgData()), Bytes(frames[index].begin() + 10, frames[index].end() - 1));
         EXPECT_EQ(packet.build(), frames[index]) << index;
     }
 
@@ -118,7 +119,7 @@ TEST_P(PelikoImageDataCutting, PadsOnlyForAKnownModelOtherThanWN3) {
     for (std::uint32_t index = 0; index < sent.size(); ++index) {
         const ByteView chunk = ByteView(expected).subspan(offset, cutting.chunks[index]);
         auto packet = sent[index];
-        EXPECT_EQ(packet.imgData, Bytes(chunk.begin(), chunk.end())) << index;
+        EXPECT_EQ(test::bytesOf(packet.imgData()), test::bytesOf(chunk)) << index;
         EXPECT_EQ(packet.build(), dataFrame(SID::PRINT_IMAGE_DOWNLOAD, index, chunk)) << index;
         offset += chunk.size();
     }
@@ -165,14 +166,14 @@ TEST(PelikoImageData, PastTheLastPacketComesABareRequest) {
     packets.nextPacket();
     const auto last = packets.nextPacket();
     EXPECT_EQ(last.sequenceNumber(), 1u);
-    EXPECT_EQ(last.imgData, Bytes(data.begin() + 171, data.end()));
+    EXPECT_EQ(test::bytesOf(last.imgData()), Bytes(data.begin() + 171, data.end()));
     EXPECT_EQ(packets.progress(), 50.0f);
 
     for (const std::int64_t index : {2, 3}) {
         const auto bare = packets.nextPacket();
         EXPECT_EQ(packets.currentIndex(), index);
         EXPECT_EQ(bare.sid(), SID::PRINT_IMAGE_DOWNLOAD);
-        EXPECT_FALSE(bare.imgData);
+        EXPECT_TRUE(bare.imgData().empty());
         EXPECT_FALSE(bare.sequenceNumber());
         EXPECT_TRUE(bare.data.empty());
         EXPECT_EQ(bare.frameLength(), 0);
@@ -251,8 +252,8 @@ TEST(PelikoImageData, AJpegReassemblesFromItsFramesAtBothFrameSizes) {
         for (auto packet : allPackets(packets)) {
             const Bytes frame = packet.build();
             ASSERT_EQ(frame.size(), frameSize + 11);
-            EXPECT_EQ(frame, dataFrame(SID::PRINT_IMAGE_DOWNLOAD, index++, *packet.imgData));
-            received.insert(received.end(), packet.imgData->begin(), packet.imgData->end());
+            EXPECT_EQ(frame, dataFrame(SID::PRINT_IMAGE_DOWNLOAD, index++, packet.imgData()));
+            received.insert(received.end(), packet.imgData().begin(), packet.imgData().end());
         }
         EXPECT_EQ(received.size() % frameSize, 0u);
         EXPECT_EQ(Bytes(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(jpeg.size())), jpeg);

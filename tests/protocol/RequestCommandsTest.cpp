@@ -43,8 +43,7 @@ Bytes dataPacket(const SID& sid, std::uint32_t sequenceNumber, const Bytes& chun
     ImageRequest request(sid);
     request.setFrameLength(static_cast<std::uint16_t>(chunk.size() + 11));
     request.setSequenceNumber(sequenceNumber);
-    request.imgData = chunk;
-    request.data.insert(request.data.end(), chunk.begin(), chunk.end());
+    request.setImageParts(chunk);
     return request.build();
 }
 
@@ -227,7 +226,7 @@ TEST(RequestCommands, AnImageRequestStartsWithoutPacketState) {
     const PrintImageRequest request(SID::PRINT_IMAGE, 0, PICTURE_TYPE::PICINF_PICTYPE_JPEG,
                                     PICTURE_OPTION::PICINF_PICOP_NONE);
     EXPECT_FALSE(request.sequenceNumber().has_value());
-    EXPECT_FALSE(request.imgData.has_value());
+    EXPECT_TRUE(request.imgData().empty());
     EXPECT_EQ(request.splitIndex, -1);
 }
 

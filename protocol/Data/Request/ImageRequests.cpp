@@ -2,6 +2,11 @@
 
 namespace peliko {
 
+void ImageRequest::setImageParts(ByteView chunk) {
+    data.insert(data.end(), chunk.begin(), chunk.end());
+    chunkLength_ = chunk.size();
+}
+
 PrintImageRequest::PrintImageRequest(const SID& sid, std::uint32_t imageSize, PICTURE_TYPE pictureType,
                                      PICTURE_OPTION pictureOption)
     : ImageRequest(sid) {

@@ -11,13 +11,18 @@ class ImageRequest : public SequencedRequest {
 public:
     explicit ImageRequest(const SID& sid) : SequencedRequest(sid) {}
 
-    // Declared for handing over a chunk; the packetiser stores it in imgData itself.
-    void setImageParts(const Bytes&) {}
+    // Appends a packet's chunk to the payload, after its sequence number.
+    void setImageParts(ByteView chunk);
 
-    // The data chunk of a packet.
-    std::optional<Bytes> imgData;
+    // The data chunk of a packet, a view into the payload; empty for a request without one.
+    ByteView imgData() const { return ByteView(data).last(chunkLength_); }
+
     // Where the packet writer has got to when a packet goes out in pieces.
     int splitIndex = -1;
+
+private:
+    // The chunk is the payload's tail, so that its bytes are held once.
+    std::size_t chunkLength_ = 0;
 };
 
 // A print-image command. PRINT_IMAGE_DOWNLOAD_START announces the picture;
