@@ -96,24 +96,32 @@ void BTDataService::resetTimer(bool resetCount) {
     }
 }
 
-void BTDataService::writeRequestToDevice(Request& request, Completion completion) {
-    this->completion = std::move(completion);
+void BTDataService::store(Completion completion, Owner owner) {
+    completion_ = std::move(completion);
+    completionOwner_ = std::move(owner);
+}
+
+void BTDataService::clearCompletion() { store(nullptr, nullptr); }
+
+void BTDataService::writeRequestToDevice(Request& request, Completion completion, Owner owner) {
+    store(std::move(completion), std::move(owner));
     if (!printerIsConnected()) {
         if (const auto task = printerService_.task()) {
             task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::FAIL_TO_CONNECT));
         }
-        this->completion = nullptr;
+        clearCompletion();
         return;
     }
     writeData(request.build());
 }
 
-void BTDataService::writeDataToDevice(const Bytes& data, Completion completion) {
-    this->completion = std::move(completion);
+void BTDataService::writeDataToDevice(const Bytes& data, Completion completion, Owner owner) {
+    store(std::move(completion), std::move(owner));
     if (printerIsConnected()) {
         writeData(data);
-    } else if (this->completion) {
-        const Completion pending = this->completion;
+    } else if (completion_) {
+        const Owner keptOwner = completionOwner_;
+        const Completion pending = completion_;
         pending(std::nullopt, std::make_exception_ptr(PelikoError(PelikoErrorCode::FAIL_TO_CONNECT)));
     }
 }
@@ -138,11 +146,12 @@ void BTDataService::writeData(const Bytes& value) {
 
 void BTDataService::answer(const std::optional<Bytes>& value, const BluetoothError& error) {
     resetTimer(false);
-    if (completion) {
-        // A copy, not the stored one: the completion writes the next request,
+    if (completion_) {
+        // Copies, not the stored ones: the completion writes the next request,
         // which replaces the stored completion, or ends the task, which clears
-        // it, while it runs; the copy keeps it and what it holds alive.
-        const Completion pending = completion;
+        // it, while it runs; the copies keep it, its owner and what it holds alive.
+        const Owner keptOwner = completionOwner_;
+        const Completion pending = completion_;
         pending(value, error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr);
     }
 }
@@ -187,7 +196,8 @@ void BTDataService::timeOut() {
     }
 }
 
-void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion) {
+void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion,
+              BTDataService::Owner owner) {
     const Bytes& frame = request.build();
     const std::size_t length = frame.size();
     const std::size_t pieceLength = std::max<std::size_t>(central.mtu, 1);
@@ -200,7 +210,7 @@ void sendData(BTConnectionService& central, ImageRequest& request, BTDataService
         if (end >= length) {
             channel->writeDataToDevice(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(std::min(start, length)),
                                              frame.end()),
-                                       std::move(completion));
+                                       std::move(completion), std::move(owner));
             return;
         }
         channel->writeDataToDevice(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(start),

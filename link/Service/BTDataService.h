@@ -26,6 +26,12 @@ class BTDataService final : public std::enable_shared_from_this<BTDataService> {
 public:
     // The printer's reply (absent when the platform gives none) and an error, if any.
     using Completion = std::function<void(const std::optional<Bytes>& data, std::exception_ptr error)>;
+    // What a completion works on, kept alive as long as the completion is
+    // stored and while it runs. A completion that holds a plain pointer to
+    // its owner instead of a shared one fits std::function's own storage, so
+    // that a write and an answer allocate nothing for it; one that keeps its
+    // owner itself passes none.
+    using Owner = std::shared_ptr<const void>;
 
     static constexpr double kDefaultTimeout = 15.0;
     // Seconds without an answer before the running task times out; the camera
@@ -45,16 +51,18 @@ public:
     // could not use: the ticks keep that write's phase, so the time-out still
     // falls `timeout` seconds after the write. Nothing without a write.
     void resumeTimer();
-    void writeRequestToDevice(Request& request, Completion completion);
+    void writeRequestToDevice(Request& request, Completion completion, Owner owner = nullptr);
     // Writes bytes as they are: a piece of a long frame.
-    void writeDataToDevice(const Bytes& data, Completion completion);
+    void writeDataToDevice(const Bytes& data, Completion completion, Owner owner = nullptr);
     // A notification from the printer: the watchdog stops and the pending
     // completion, which stays in place, gets it.
     void answer(const std::optional<Bytes>& value, const BluetoothError& error);
+    // No completion waits any more; its owner is let go.
+    void clearCompletion();
 
     bool isWatching() const { return isWatching_; }
+    bool hasCompletion() const { return static_cast<bool>(completion_); }
 
-    Completion completion;
     // Ticks waited while the information task has no first reply yet.
     double count = 0;
     std::optional<Scheduler::Clock::time_point> lastRequestSentDate;
@@ -70,8 +78,12 @@ private:
     void timeOut();
     bool printerIsConnected() const;
 
+    void store(Completion completion, Owner owner);
+
     BTConnectionService& central_;
     PrinterServiceHooks& printerService_;
+    Completion completion_;
+    Owner completionOwner_;
     bool isWatching_ = false;
     Scheduler::Clock::time_point nextTick_;
     // The one pending timer, kept while the channel does not watch (see watchFrom()).
@@ -83,6 +95,7 @@ private:
 // Writes a long data frame through the central's data channel in pieces of
 // the connection's write length, the completion with the last piece only;
 // nothing is written without a channel.
-void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion);
+void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion,
+              BTDataService::Owner owner = nullptr);
 
 } // namespace peliko

@@ -184,9 +184,9 @@ void PrintImageTask::sendNextPacket() {
     }
     Log::i(std::to_string(packet->imgData().size()));
     taskRunningDelegate(static_cast<int>(imageData->progress()));
-    auto handler = [self = self<PrintImageTask>()](const std::optional<Bytes>& data, std::exception_ptr) {
-        self->processResponse(data);
-    };
+    // A plain pointer, with the task kept alive as the completion's owner, so
+    // that a packet's completion fits std::function's own storage.
+    auto handler = [task = this](const std::optional<Bytes>& data, std::exception_ptr) { task->processResponse(data); };
     const auto channel = central().dataService;
     if (!channel || hasReportedClosingError()) {
         return;
@@ -199,9 +199,9 @@ void PrintImageTask::sendNextPacket() {
     }
     if (isSplit) {
         isSplitDataSending = true;
-        sendData(central(), *packet, std::move(handler));
+        sendData(central(), *packet, std::move(handler), shared_from_this());
     } else {
-        channel->writeRequestToDevice(*packet, std::move(handler));
+        channel->writeRequestToDevice(*packet, std::move(handler), shared_from_this());
     }
 }
 

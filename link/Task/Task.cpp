@@ -132,7 +132,7 @@ void Task::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
     }
     hasReportedClosingError_ = true;
     if (const auto channel = central().dataService) {
-        channel->completion = nullptr;
+        channel->clearCompletion();
     }
     // A task the service does not hold (the camera upload poller, or one
     // already replaced) must not end the one it does.

@@ -71,7 +71,7 @@ TEST_F(BTDataServiceTest, KeepsTheCompletionAfterAnAnswer) {
     channel().writeDataToDevice(twoFrames, [&](const auto& data, auto) { answers.push_back(commandOf(data)); });
     scheduler_.runDue();
     EXPECT_THAT(answers, ElementsAre("SUPPORT_FUNCTION_AND_VERSION_INFO", "SUPPORT_FUNCTION_INFO"));
-    EXPECT_TRUE(channel().completion);
+    EXPECT_TRUE(channel().hasCompletion());
 }
 
 TEST_F(BTDataServiceTest, WritesALongFrameInPiecesOfTheWriteLengthWithOneCompletion) {
@@ -205,7 +205,7 @@ TEST_F(BTDataServiceTest, WithoutAConnectedPrinterNothingIsWritten) {
     bool called = false;
     channel().writeRequestToDevice(versions, [&](const auto&, auto) { called = true; });
     EXPECT_THAT(service_.take(), ElementsAre("2000 ms taskError " + kFailToConnect + " closing"));
-    EXPECT_FALSE(channel().completion);
+    EXPECT_FALSE(channel().hasCompletion());
 
     std::string error;
     channel().writeDataToDevice(versionsFrame(), [&](const auto& data, std::exception_ptr failure) {
@@ -216,7 +216,7 @@ TEST_F(BTDataServiceTest, WithoutAConnectedPrinterNothingIsWritten) {
         }
     });
     EXPECT_EQ(error, kFailToConnect);
-    EXPECT_TRUE(channel().completion) << "the piece's completion stays";
+    EXPECT_TRUE(channel().hasCompletion()) << "the piece's completion stays";
     EXPECT_FALSE(called);
     EXPECT_FALSE(channel().isWatching());
 }

@@ -72,7 +72,7 @@ void StandInTask::taskErrorDelegate(bool closeTask, const PelikoError& taskError
     service_.record("taskError " + errorText(taskError) + (closeTask ? " closing" : ""));
     if (closeTask) {
         if (central_.dataService) {
-            central_.dataService->completion = nullptr;
+            central_.dataService->clearCompletion();
         }
         if (service_.runningTask.get() == this) {
             service_.runningTask.reset();

@@ -270,7 +270,7 @@ TEST_F(TaskEngineTest, ATaskThatReportedAClosingErrorSendsNothingMore) {
                 ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 00", "1100 ms <- SUPPORT_FUNCTION_INFO PARAMETER_ERROR",
                             "1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"));
     EXPECT_EQ(service_.task(), nullptr);
-    EXPECT_EQ(central().dataService->completion, nullptr);
+    EXPECT_FALSE(central().dataService->hasCompletion());
 }
 
 TEST_F(TaskEngineTest, DuringTheFetchAFailedStatusGoesOnWithoutATaskError) {
