@@ -4,7 +4,11 @@
 // one straight behind the link's Bluetooth interface; once the transfer
 // reaches its packets, the benchmark keeps them from the printer and hands
 // the link each acknowledgement itself, inside the timed call, so that
-// neither a radio, a socket nor the simulator is timed. Console lines are
+// neither a radio, a socket nor the simulator is timed. The acknowledgement
+// waits in the printer's characteristic, where a radio puts it before its
+// callback, so the timed call begins with that callback; what keeps the
+// packets from the printer looks at two bytes of each write and nothing more.
+// Console lines are
 // formatted but go nowhere: writing them is the console's work; their
 // formatting is timed on its own as well, so that the link's own work is the
 // difference of the two figures.
@@ -35,7 +39,8 @@ using namespace std::chrono_literals;
 const Bytes kImage(8 << 20, 0x5A);
 
 bool isDataPacket(const Bytes& written) {
-    return written.size() > 5 && SID::parse(written[4], written[5]) == SID::PRINT_IMAGE_DOWNLOAD;
+    return written.size() > 5 && written[4] == SID::PRINT_IMAGE_DOWNLOAD.modeMode &&
+           written[5] == SID::PRINT_IMAGE_DOWNLOAD.typeCode;
 }
 
 class PacketBench {
@@ -46,8 +51,9 @@ public:
         scheduler_.setSettle([] {});
         printer_.model().settings().largestJpeg = static_cast<std::uint32_t>(kImage.size());
         peripheral_->setWriteInterceptor([this](const Bytes& written) {
-            packetWritten_ = packetWritten_ || isDataPacket(written);
-            return isDataPacket(written);
+            const bool isPacket = isDataPacket(written);
+            packetWritten_ = packetWritten_ || isPacket;
+            return isPacket;
         });
         service_.startScanning();
         scheduler_.advance(100ms);
@@ -62,7 +68,7 @@ public:
     // Acknowledges the packet last written; true when the link wrote the next one.
     bool acknowledge() {
         packetWritten_ = false;
-        peripheral_->notifyNow(acknowledgement_);
+        peripheral_->notifyNow();
         return packetWritten_;
     }
 
@@ -77,6 +83,7 @@ public:
         if (!packetWritten_) {
             std::abort();
         }
+        peripheral_->holdNotification(acknowledgement_);
     }
 
 private:

@@ -126,11 +126,16 @@ CharacteristicPtr InProcessPeripheral::notifyingCharacteristic() const {
     return nullptr;
 }
 
-void InProcessPeripheral::notifyNow(const Bytes& value) {
-    const CharacteristicPtr target = notifyingCharacteristic();
-    if (target && delegate()) {
-        target->setValue(value);
-        delegate()->peripheralDidUpdateValue(shared_from_this(), target, std::nullopt);
+void InProcessPeripheral::holdNotification(const Bytes& value) {
+    heldNotification_ = notifyingCharacteristic();
+    if (heldNotification_) {
+        heldNotification_->setValue(value);
+    }
+}
+
+void InProcessPeripheral::notifyNow() {
+    if (heldNotification_ && delegate()) {
+        delegate()->peripheralDidUpdateValue(shared_from_this(), heldNotification_, std::nullopt);
     }
 }
 

@@ -28,9 +28,13 @@ public:
 
     void setReplyFilter(ReplyFilter filter) { replyFilter_ = std::move(filter); }
     void setWriteInterceptor(WriteInterceptor interceptor) { writeInterceptor_ = std::move(interceptor); }
-    // Hands `value` to the link as a notification of the printer at once,
-    // inside this call, for a caller that times the link's own work.
-    void notifyNow(const Bytes& value);
+    // For a caller that times the link's own work: puts `value` in the
+    // notifying characteristic, where a radio puts a notification before its
+    // callback, until the printer notifies anything else.
+    void holdNotification(const Bytes& value);
+    // Hands the held notification to the link at once, inside this call: the
+    // Bluetooth layer's callback and nothing before it.
+    void notifyNow();
 
     void discoverServices(const std::optional<std::vector<BluetoothUuid>>& serviceUuids) override;
     void discoverCharacteristics(const std::optional<std::vector<BluetoothUuid>>& characteristicUuids,
@@ -59,6 +63,7 @@ private:
     Scheduler& scheduler_;
     ReplyFilter replyFilter_;
     WriteInterceptor writeInterceptor_;
+    CharacteristicPtr heldNotification_;
 };
 
 // The central that hears the one in-process printer and connects it.
