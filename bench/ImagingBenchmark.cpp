@@ -4,6 +4,7 @@
 // single-threaded, the table loaded into memory, the qualities tried one
 // after the other) beside the form the application runs, so that one run
 // gives both. What only a fresh process shows is in FreshProcessBenchmark.
+#include "PrintParameters.h"
 #include "core/Resources.h"
 #include "imaging/ColorAdjustment.h"
 #include "imaging/FilmCanvas.h"
@@ -29,10 +30,6 @@
 namespace peliko {
 namespace {
 
-constexpr int kBicubic = 2;
-constexpr double kPrintAngle = -0.5;
-constexpr double kPrintLimitKilobytes = 203.0;
-constexpr std::int64_t kPrintLimitBytes = 203 * 1024;
 const ColorAdjustment kCorrections{12, -7, 5, 15, 10, -5};
 
 const QByteArray& correctedJpeg() {

@@ -12,6 +12,7 @@
 // formatted but go nowhere: writing them is the console's work; their
 // formatting is timed on its own as well, so that the link's own work is the
 // difference of the two figures.
+#include "Spread.h"
 #include "core/Log.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/PelikoService.h"
@@ -24,11 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
 
 namespace peliko {
 namespace {
@@ -111,8 +110,7 @@ void AcknowledgedPacket(benchmark::State& state) {
 BENCHMARK(AcknowledgedPacket)
     ->Unit(benchmark::kNanosecond)
     ->Repetitions(20)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->Apply(reportSpread)
     ->ReportAggregatesOnly(true);
 
 // The two console lines the link prints for every packet (its marker line
@@ -127,8 +125,7 @@ void ConsoleLinesOfAPacket(benchmark::State& state) {
 BENCHMARK(ConsoleLinesOfAPacket)
     ->Unit(benchmark::kNanosecond)
     ->Repetitions(20)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->Apply(reportSpread)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -4,6 +4,7 @@
 // film canvas, and the printer service's encoding (and look-up, in rich mode)
 // up to its first write. The radio and the simulated printer run in the same
 // process.
+#include "Spread.h"
 #include "core/Model/DeviceList.h"
 #include "core/Model/ImageSettings.h"
 #include "core/Model/PrinterInfo.h"
@@ -29,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -140,9 +140,6 @@ void PrintPressToFirstFrame(benchmark::State& state) {
     }
 }
 
-double smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-double largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
-
 BENCHMARK(PrintPressToFirstFrame)
     ->ArgName("rich")
     ->Arg(0)
@@ -150,8 +147,7 @@ BENCHMARK(PrintPressToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(15)
-    ->ComputeStatistics("min", smallest)
-    ->ComputeStatistics("max", largest)
+    ->Apply(reportSpread)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -7,6 +7,7 @@
 //   peliko_rich_print plain   the plain path: the geometry's PNG decoded, the
 //                             table loaded into memory and looked up on one
 //                             thread, the qualities tried one after the other
+#include "PrintParameters.h"
 #include "core/Resources.h"
 #include "imaging/FilmCanvas.h"
 #include "imaging/ImageRotate.h"
@@ -30,11 +31,6 @@
 
 namespace peliko {
 namespace {
-
-constexpr int kBicubic = 2;
-constexpr double kPrintAngle = -0.5;
-constexpr double kPrintLimitKilobytes = 203.0;
-constexpr std::int64_t kPrintLimitBytes = 203 * 1024;
 
 std::optional<QByteArray> preparePlain(const QByteArray& corrected) {
     const auto png = OpenCVWrapper::rotateAndCropImageData(corrected, kBicubic, kPrintAngle, kFilmWidth, kFilmHeight);

@@ -4,6 +4,7 @@
 // window is watched from outside: a second X client selects the exposure
 // events of every new top-level window, and the first one of a window of the
 // main window's width ends the measurement.
+#include "Spread.h"
 #include "tests/support/DisplayProgram.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/XvfbDisplay.h"
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <algorithm>
 
 namespace peliko {
 namespace {
@@ -125,8 +125,7 @@ BENCHMARK(ProcessStartToFirstExpose)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(10)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->Apply(reportSpread)
     ->ReportAggregatesOnly(true);
 
 } // namespace

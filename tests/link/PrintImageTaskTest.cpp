@@ -373,19 +373,28 @@ const auto kUnsignedFrame = [](simulator::SimulatedPrinter& p, std::size_t n) {
     p.replaceReply(n, frame);
 };
 
-class PrintCommandReplyTest : public PrintImageTest, public testing::WithParamInterface<PrintPhaseReplyCase> {};
+// A print whose reply of the case is damaged.
+class DamagedPrintReplyTest : public PrintImageTest, public testing::WithParamInterface<PrintPhaseReplyCase> {
+protected:
+    // The dialogue from the print's start, after the image went over, for 30 s.
+    Lines printWithTheDamage() {
+        ready();
+        service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
+        scheduler_.advance(1s);
+        take();
+        GetParam().damage(printer_, GetParam().reply);
+        service_.startPrintImage();
+        scheduler_.advance(30s);
+        return take();
+    }
+};
+
+class PrintCommandReplyTest : public DamagedPrintReplyTest {};
 
 // Bytes that are no reply to the print command end the task with an error of
 // the link; they never reach past it.
 TEST_P(PrintCommandReplyTest, ThatIsNoReplyEndsTheTaskWithAnInvalidResponse) {
-    ready();
-    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
-    scheduler_.advance(1s);
-    take();
-    GetParam().damage(printer_, GetParam().reply);
-    service_.startPrintImage();
-    scheduler_.advance(30s);
-    const Lines lines = take();
+    const Lines lines = printWithTheDamage();
     EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre(testing::EndsWith("taskError (1005, F3, E0001) PRINTING")));
     EXPECT_THAT(lines, testing::Not(Contains(testing::HasSubstr("didStart PRINTING"))));
     EXPECT_EQ(service_.task(), nullptr);
@@ -400,20 +409,13 @@ INSTANTIATE_TEST_SUITE_P(Replies, PrintCommandReplyTest,
 // The virtual time of a dialogue line, "1900 ms -> ...".
 long millisecondsOf(const std::string& line) { return std::stol(line.substr(0, line.find(' '))); }
 
-class StatusPollReplyTest : public PrintImageTest, public testing::WithParamInterface<PrintPhaseReplyCase> {};
+class StatusPollReplyTest : public DamagedPrintReplyTest {};
 
 // The status record still holds what the printer said before the print
 // command ("not operating"), so a poll reply that tells nothing must not end
 // a print that is going fine: the printer is polled again 0.8 s later.
 TEST_P(StatusPollReplyTest, ThatTellsNothingIsPolledAgainAndThePrintEndsNormally) {
-    ready();
-    service_.sendPrintImage(realJpeg(), kSizeLimitKb, PICTURE_OPTION::PICINF_PICOP_NONE, false);
-    scheduler_.advance(1s);
-    take();
-    GetParam().damage(printer_, GetParam().reply);
-    service_.startPrintImage();
-    scheduler_.advance(30s);
-    const Lines lines = take();
+    const Lines lines = printWithTheDamage();
     EXPECT_THAT(linesWith(lines, "taskError"), IsEmpty());
     EXPECT_THAT(linesWith(lines, "didEnd PRINTING"), testing::SizeIs(1));
     EXPECT_EQ(service_.task(), nullptr);
