@@ -2,7 +2,6 @@
 #include "imaging/JpegCodec.h"
 #include "tests/support/SampleImages.h"
 
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -82,14 +81,6 @@ QByteArray encode(const JpegCase& c) {
     return status == 0 ? QByteArray(reinterpret_cast<const char*>(output), static_cast<qsizetype>(size)) : QByteArray();
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class JpegDecodingTest : public testing::TestWithParam<JpegCase> {};
 
 TEST_P(JpegDecodingTest, SamePixelsAsLibjpegsDefaultDecoding) {
@@ -114,7 +105,7 @@ TEST_P(JpegDecodingTest, TheGeometryWorksOnTheSamePixels) {
     const auto expected = ReferenceDecoder::decode(jpeg);
     ASSERT_TRUE(expected);
     const auto fromJpeg = OpenCVWrapper::rotateAndCropImage(jpeg, kBicubic, -0.5, 1260, 840);
-    const auto fromPng = OpenCVWrapper::rotateAndCropImage(png(*expected), kBicubic, -0.5, 1260, 840);
+    const auto fromPng = OpenCVWrapper::rotateAndCropImage(samples::png(*expected), kBicubic, -0.5, 1260, 840);
     ASSERT_TRUE(fromJpeg);
     ASSERT_TRUE(fromPng);
     EXPECT_TRUE(fromJpeg->toQImage() == fromPng->toQImage());
@@ -140,7 +131,7 @@ TEST(JpegDecodingTest, OnlyAnImageOfThePicturesSizeAndAKnownLayoutIsFilled) {
     EXPECT_FALSE(JpegCodec::decodeInto(jpeg, wrongSize));
     EXPECT_FALSE(JpegCodec::decodeInto(jpeg, wrongLayout));
     QImage noJpeg(33, 21, QImage::Format_BGR888);
-    EXPECT_FALSE(JpegCodec::decodeInto(png(samples::photograph(33, 21)), noJpeg));
+    EXPECT_FALSE(JpegCodec::decodeInto(samples::png(samples::photograph(33, 21)), noJpeg));
     EXPECT_EQ(JpegCodec::pictureSize(jpeg), QSize(33, 21));
     EXPECT_FALSE(JpegCodec::pictureSize(QByteArray()));
 }

@@ -5,7 +5,6 @@
 #include "imaging/ImageRotation/RotatePreferenceVM.h"
 #include "tests/support/SampleImages.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 #include <gmock/gmock.h>
@@ -21,14 +20,6 @@ namespace peliko {
 namespace {
 
 constexpr int kBicubic = 2;
-
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Grey, crossed by a dark line three pixels wide at `row` and one at `column`.
 QImage crossAt(int width, int height, int row, int column) {
@@ -88,8 +79,8 @@ class FitToFilmTest : public testing::TestWithParam<FitCase> {};
 // a turn the cross lands where s and the crop put it.
 TEST_P(FitToFilmTest, ScalesToCoverAndCropsAboutTheCentre) {
     const FitCase& c = GetParam();
-    const auto film =
-        OpenCVWrapper::rotateAndCropImage(png(crossAt(c.width, c.height, c.row, c.column)), kBicubic, 0.0, 1260, 840);
+    const auto film = OpenCVWrapper::rotateAndCropImage(samples::png(crossAt(c.width, c.height, c.row, c.column)),
+                                                        kBicubic, 0.0, 1260, 840);
     ASSERT_TRUE(film);
     ASSERT_EQ(film->width(), 1260);
     ASSERT_EQ(film->height(), 840);
@@ -111,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(InputSizes, FitToFilmTest,
 
 TEST(RotateAndCropTest, PrintAngleTurnsCounterClockwiseWithBlackCorners) {
     const RotatePreferenceVM preference(-0.5);
-    const auto film = OpenCVWrapper::rotateAndCropImage(png(crossAt(1260, 840, 420, 630)), kBicubic,
+    const auto film = OpenCVWrapper::rotateAndCropImage(samples::png(crossAt(1260, 840, 420, 630)), kBicubic,
                                                         preference.rotationDegree, 1260, 840);
     ASSERT_TRUE(film);
     ASSERT_EQ(film->width(), 1260);
@@ -128,7 +119,7 @@ TEST(RotateAndCropTest, PrintAngleTurnsCounterClockwiseWithBlackCorners) {
 }
 
 TEST(RotateAndCropTest, ImageFormHasThePixelsOfThePngForm) {
-    const QByteArray input = png(samples::photograph(1500, 1100));
+    const QByteArray input = samples::png(samples::photograph(1500, 1100));
     const auto encoded = OpenCVWrapperModel::shared().rotateAndCropImageData(input, kBicubic, -0.5, 1260, 840);
     ASSERT_TRUE(encoded);
     const auto decoded = Image::decode(*encoded);
@@ -160,13 +151,14 @@ TEST(RotateAndCropTest, BytesThatAreNoImageGiveNothingAndALogLine) {
 
 // OpenCV's refusals stay inside: no exception, no image.
 TEST(RotateAndCropTest, InputsOpenCVRefusesGiveNothing) {
-    const QByteArray photograph = png(samples::photograph(300, 200));
+    const QByteArray photograph = samples::png(samples::photograph(300, 200));
     warningsOf([&] {
         EXPECT_FALSE(OpenCVWrapper::rotateAndCropImageData(photograph, 99, -0.5, 1260, 840)) << "interpolation";
         EXPECT_FALSE(OpenCVWrapper::rotateAndCropImage(photograph, kBicubic, -0.5, 0, 840)) << "empty target";
         EXPECT_FALSE(OpenCVWrapper::rotateAndCropImage(photograph, kBicubic, -0.5, -1260, 840)) << "negative target";
         // A strip one pixel high would be scaled to over a million pixels wide.
-        EXPECT_FALSE(OpenCVWrapper::rotateAndCropImage(png(samples::photograph(1260, 1)), kBicubic, -0.5, 1260, 840));
+        EXPECT_FALSE(
+            OpenCVWrapper::rotateAndCropImage(samples::png(samples::photograph(1260, 1)), kBicubic, -0.5, 1260, 840));
     });
 }
 

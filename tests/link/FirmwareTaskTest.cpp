@@ -218,12 +218,6 @@ TEST_F(FirmwareTaskTest, ASilentPrinterTimesTheUpdateOut) {
     EXPECT_EQ(service_.task(), nullptr);
 }
 
-} // namespace
-} // namespace peliko
-
-namespace peliko {
-namespace {
-
 // The update goes on only on a usable printer status; a reply that is none
 // stops it without a report of its own, and the watchdog then ends it.
 TEST_F(FirmwareTaskTest, AStatusReplyThatIsNoReplyTimesTheUpdateOut) {

@@ -62,4 +62,12 @@ QByteArray pdf(QSizeF pagePoints, int pageCount, const QImage& picture) {
     return bytes;
 }
 
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace peliko::samples

@@ -16,4 +16,7 @@ QImage photograph(int width, int height);
 // rest of the page's right half. Drawn without text, so it needs no fonts.
 QByteArray pdf(QSizeF pagePoints, int pageCount = 1, const QImage& picture = {});
 
+// The picture as PNG bytes, an input that is no JPEG.
+QByteArray png(const QImage& image);
+
 } // namespace peliko::samples
