@@ -50,6 +50,10 @@ TEST_F(ShellTest, TheMainWindowIsFixedAboveOrdinaryWindowsAndTitled) {
     EXPECT_EQ(window().windowTitle(), Strings::titles());
     EXPECT_EQ(window().minimumSize(), window().maximumSize());
     EXPECT_EQ(delegate_.mainView()->size(), QSize(512, 610));
+    const Qt::WindowFlags buttons = window().windowFlags() & (Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                              Qt::WindowMinimizeButtonHint |
+                                                              Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(buttons, Qt::WindowTitleHint | Qt::WindowCloseButtonHint) << "no minimise or maximise";
 }
 
 TEST_F(ShellTest, TheMenuHoldsAboutAndQuitWithItsKey) {
@@ -80,6 +84,16 @@ TEST_F(ShellTest, AboutTwiceShowsTheSameWindowAgainAndClosingItKeepsItForTheNext
     delegate_.aboutApp();
     EXPECT_EQ(delegate_.aboutWindowController(), about);
     EXPECT_TRUE(about->window().isVisible());
+}
+
+TEST_F(ShellTest, TheAboutWindowOpensCentredOnTheMainWindowWhereverThatIs) {
+    for (const QPoint mainAt : {QPoint(40, 30), QPoint(300, 200)}) {
+        window().move(mainAt);
+        delegate_.aboutApp();
+        const QWidget& about = delegate_.aboutWindowController()->window();
+        EXPECT_EQ(about.geometry().center(), window().geometry().center()) << mainAt.x();
+        about.window()->close();
+    }
 }
 
 // The ways the application ends without a print, with their statuses.

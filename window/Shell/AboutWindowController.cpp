@@ -1,8 +1,10 @@
 #include "AboutWindowController.h"
 
 #include "window/Shell/AboutApp.h"
+#include "window/Views/MainWindow.h"
 #include "window/Views/WindowLevel.h"
 
+#include <QRect>
 #include <QVBoxLayout>
 
 namespace peliko {
@@ -20,6 +22,12 @@ AboutWindowController::AboutWindowController()
 AboutWindowController::~AboutWindowController() = default;
 
 void AboutWindowController::showWindow() {
+    if (const MainWindow* main = MainWindow::find(); main && !window_->isVisible()) {
+        // The contents are placed, not the frame, whose size is known only on screen.
+        QRect place(QPoint(), window_->size());
+        place.moveCenter(main->geometry().center());
+        window_->setGeometry(place);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

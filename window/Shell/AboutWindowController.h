@@ -17,7 +17,8 @@ public:
     AboutWindowController& operator=(const AboutWindowController&) = delete;
 
     QWidget& window() const { return *window_; }
-    // Shows the window, in front and active.
+    // Shows the window, in front and active; a window not on screen opens
+    // centred on the main window.
     void showWindow();
 
 private:

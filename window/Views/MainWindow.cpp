@@ -4,7 +4,10 @@
 
 namespace peliko {
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+// A title and a close button only: the window has one fixed size, so it has
+// nothing to maximise, and a minimised window would hide a print's alerts.
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
 
 MainWindow* MainWindow::find() {
     const QWidgetList windows = QApplication::topLevelWidgets();
