@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
 #include <ostream>
 
 namespace peliko {
@@ -77,6 +81,34 @@ TEST_F(PrintJobTest, AJobFolderThatIsALinkIsNeverRemoved) {
     EXPECT_FALSE(read("job").imageData.isEmpty());
     EXPECT_TRUE(QFileInfo(pictures() + "/job").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path()));
+}
+
+TEST_F(PrintJobTest, AJobFileThatLinksToARegularFileIsRead) {
+    QTemporaryDir elsewhere;
+    QFile pdf(elsewhere.path() + "/page.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(samples::pdf(QSizeF(190, 285)));
+    pdf.close();
+    ASSERT_TRUE(QDir(pictures()).mkpath("job"));
+    ASSERT_TRUE(QFile::link(pdf.fileName(), pictures() + "/job/job.pdf"));
+    EXPECT_FALSE(read("job").imageData.isEmpty());
+    EXPECT_TRUE(pdf.exists()) << "the file the link names stays";
+}
+
+// A FIFO with no writer would hold the open for ever; the read must not wait
+// for one. Should it wait, a writer comes and goes so that the test ends.
+TEST_F(PrintJobTest, AJobFileThatIsAFifoGivesNoImageAtOnceAndStays) {
+    ASSERT_TRUE(QDir(pictures()).mkpath("job"));
+    const QString fifo = pictures() + "/job/job.pdf";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [this] { return PrintJob::read(pictures(), "job"); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits for a writer of the FIFO";
+        QFile writer(fifo);
+        EXPECT_TRUE(writer.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(reading.get().imageData.isEmpty());
+    EXPECT_TRUE(exists("job/job.pdf"));
 }
 
 struct NameCase {

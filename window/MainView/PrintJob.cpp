@@ -41,6 +41,11 @@ PrintJob PrintJob::read(const QString& picturesFolder, const QString& jobName) {
     const QString folder = picturesFolder + QLatin1Char('/') + name;
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
 
+    // Opening a FIFO or a device would wait for a writer, maybe for ever; a
+    // link to a regular file is as good as the file.
+    if (!QFileInfo(file).isFile()) {
+        return {};
+    }
     const QByteArray pdf = readJobFile(file);
     const std::optional<Image> drawn = convertToJpeg(pdf, kPrintWidth, kPrintHeight);
     const std::optional<QSizeF> page = drawn ? pageSize(pdf) : std::nullopt;

@@ -20,7 +20,8 @@ struct PrintJob {
 
     // Reads the job `jobName` (the command line's job name) from `picturesFolder`.
     // A name stands for one folder inside Pictures: every "/" becomes ":", and
-    // "", "." and ".." give no image. After a successful read the job file is
+    // "", "." and ".." give no image, and so does a job file that is not a
+    // regular file (a link to one counts as one). After a successful read the job file is
     // removed, then its folder when that is empty and no symbolic link.
     static PrintJob read(const QString& picturesFolder, const QString& jobName);
 };
