@@ -18,6 +18,7 @@
 #include "tools/simulated_printer/RadioServer.h"
 #include "tools/simulated_printer/SimulatedPrinter.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/PrintBar/PrintRun.h"
 #include "window/PrintBar/PrinterStatus.h"
 #include "window/Service/BluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
@@ -98,7 +99,7 @@ public:
             received = received || entry.kind == simulator::TranscriptEntry::Kind::request;
         });
         bar.printButton()->click();
-        scheduler_.advance(std::chrono::milliseconds(std::lround(PrinterStatus::kPrintDelay * 1000)));
+        scheduler_.advance(std::chrono::milliseconds(std::lround(PrintRun::kPrintDelay * 1000)));
         while (!received) {
             scheduler_.runDue();
         }

@@ -1,10 +1,9 @@
 #include "CorrectionEnvironment.h"
 
-#include "ImageSettingsStore.h"
-
 #include "core/Model/ColorGradientValue.h"
 #include "core/Model/ImageSettings.h"
 #include "imaging/ImageProcessingViewModel.h"
+#include "window/MainView/ImageSettingsStore.h"
 
 namespace peliko {
 

@@ -13,7 +13,7 @@
 #include "platform/bluetooth/CentralState.h"
 #include "tests/support/SampleImages.h"
 #include "window/MainView/PrintJob.h"
-#include "window/PrintBar/PrinterStatus.h"
+#include "window/PrintBar/PrintRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +95,7 @@ QByteArray printImage(const QByteArray& pdf, ImageQuality mode) {
     const PrintJob job = PrintJob::read(pictures.path(), kJob);
     const auto corrected = ImageProcessing::adjustImage(job.imageData, 0, 0, 0, 0, 0, 0);
     const auto cropped = corrected ? OpenCVWrapperModel::shared().rotateAndCropImage(
-                                         *corrected, kBicubic, PrinterStatus::kRotationDegree, kFilmWidth, kFilmHeight)
+                                         *corrected, kBicubic, PrintRun::kRotationDegree, kFilmWidth, kFilmHeight)
                                    : std::nullopt;
     const auto canvas = cropped ? resize(rotate(*cropped), kFilmWidth, kFilmHeight) : std::nullopt;
     if (!canvas) {
@@ -104,7 +104,7 @@ QByteArray printImage(const QByteArray& pdf, ImageQuality mode) {
     const Image printed = mode == ImageQuality::Rich
                               ? printLookUp(*canvas, resourcePath(QLatin1String(Peliko3DLut::kResourceName)))
                               : *canvas;
-    return resizedTo(printed, PrinterStatus::kCompressionSizeInKb, kFilmWidth, kFilmHeight).value_or(QByteArray());
+    return resizedTo(printed, PrintRun::kCompressionSizeInKb, kFilmWidth, kFilmHeight).value_or(QByteArray());
 }
 
 QByteArray fileContents(const QString& path) {

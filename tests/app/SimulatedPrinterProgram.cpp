@@ -100,4 +100,9 @@ int SimulatedPrinterProgram::printedCopies() const {
     return copies;
 }
 
+void SimulatedPrinterProgram::loadFilm(int sheets) {
+    process_.write(QByteArrayLiteral("film ") + QByteArray::number(sheets) + '\n');
+    process_.waitForBytesWritten(kStopMilliseconds);
+}
+
 } // namespace peliko::test

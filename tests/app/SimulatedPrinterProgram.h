@@ -38,6 +38,8 @@ public:
     QList<QByteArray> receivedRequests() const;
     // How many print commands the printer took, each a sheet of film.
     int printedCopies() const;
+    // Loads the running printer with `sheets` of film, as a person refills it.
+    void loadFilm(int sheets);
 
 private:
     QTemporaryDir folder_;

@@ -6,10 +6,14 @@
 #include "core/Strings.h"
 #include "link/Service/BTConnectionService.h"
 #include "tests/support/TestNames.h"
+#include "imaging/ImageProcessingViewModel.h"
 #include "tests/window/PrintFlowFixture.h"
+#include "window/MainView/ImageSettingsStore.h"
+#include "window/PrintBar/PrintRun.h"
 #include "window/Alerts/NotificationHandler.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace peliko {
 namespace {
@@ -135,108 +140,206 @@ TEST_F(PrintFlowTest, ABusyAnswerToThePrintCommandIsAskedAgainAndThePrintFinishe
     EXPECT_EQ(settings().filmCount, 9);
 }
 
-class ExitStatusTest;
+class PrintRoadTest;
 
-struct ExitCase {
+// One road of a print: what happens from the connected printer on, and how it
+// must end: with the status the process asks for (at once, or as the answer
+// of the alert left up), or with none, at a window whose Print starts a print.
+struct RoadCase {
     const char* name;
-    std::function<void(ExitStatusTest& flow)> scenario;
-    int status;
+    std::function<void(PrintRoadTest& flow)> scenario;
+    std::optional<int> status;
 };
 
-void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RoadCase& row, std::ostream* out) { *out << row.name; }
 
-class ExitStatusTest : public PrintFlowTest, public testing::WithParamInterface<ExitCase> {
+class PrintRoadTest : public PrintFlowTest, public testing::WithParamInterface<RoadCase> {
 public:
     using PrintFlowTest::bar_;
+    using PrintFlowTest::jobImage;
     using PrintFlowTest::model_;
     using PrintFlowTest::power_;
     using PrintFlowTest::pressPrintAndWait;
     using PrintFlowTest::printer_;
     using PrintFlowTest::scheduler_;
     using PrintFlowTest::server_;
+    using PrintFlowTest::service_;
     using PrintFlowTest::settings;
 
-    // Runs the action of the group's alert, which must be up.
-    void answerAlert(MessageGroup group, bool ok) {
-        const auto alert = model_.notificationHandler().messageManager().getMessage(group);
-        ASSERT_TRUE(alert) << rawValue(group).toStdString();
-        ok ? alert->okAction() : alert->cancelAction();
+    // Print, and the time every road takes at most before it ends or waits
+    // for the person: the link's watchdog, a busy printer and the copies.
+    void printAndWaitForTheEnd() {
+        pressPrintAndWait();
+        scheduler_.advance(kBound);
     }
+
+    // The alert up whose answer ends the process, answered as the person
+    // would end it: the one button, or the film question's Cancel.
+    bool answerTheAlertUp() {
+        MessageManager& messages = model_.notificationHandler().messageManager();
+        for (const MessageGroup group : {MessageGroup::bleErrorCode, MessageGroup::information,
+                                         MessageGroup::abnormal, MessageGroup::uiErrorCode}) {
+            const auto alert = messages.getMessage(group);
+            if (alert && model_.notificationHandler().isShowing(group)) {
+                alert->cancelAction ? alert->cancelAction() : alert->okAction();
+                scheduler_.advance(3s);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The printer falls silent at the first request of `command`: no answer to it or after it.
+    void silentFrom(const SID& command) {
+        printer_.setTranscriptListener([this, command](const simulator::TranscriptEntry& entry) {
+            dialogue_.addFrame(entry);
+            const Bytes& frame = entry.bytes;
+            if (entry.kind == simulator::TranscriptEntry::Kind::request && SID::parse(frame[4], frame[5]) == command) {
+                printer_.silenceAfter(0);
+            }
+        });
+    }
+
+    static constexpr std::chrono::seconds kBound{90};
 };
 
-const ExitCase kExits[] = {
-    {"printed",
-     [](ExitStatusTest& t) {
-         t.pressPrintAndWait();
-         t.scheduler_.advance(60s);
+const RoadCase kRoads[] = {
+    {"healthy print", [](PrintRoadTest& t) { t.printAndWaitForTheEnd(); }, 0},
+    {"busy at the print command",
+     [](PrintRoadTest& t) {
+         t.printer_.model().answerNextWith(SID::PRINT_IMAGE, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
+         t.printAndWaitForTheEnd();
      },
      0},
-    {"the bar's Cancel",
-     [](ExitStatusTest& t) {
-         QTest::mouseClick(t.bar_->cancelButton(), Qt::LeftButton);
+    {"busy at a status poll",
+     [](PrintRoadTest& t) {
+         t.pressPrintAndWait();
+         t.printer_.model().busyOnce();
+         t.scheduler_.advance(PrintRoadTest::kBound);
      },
      0},
-    {"the film question's Cancel",
-     [](ExitStatusTest& t) {
-         t.model_.printerInfo().setFilmCount(0);
-         t.pressPrintAndWait();
-         t.answerAlert(MessageGroup::uiErrorCode, false);
-         t.scheduler_.advance(3s);
-     },
-     255},
     {"a print that cannot start",
-     [](ExitStatusTest& t) {
+     [](PrintRoadTest& t) {
          t.model_.imageSettings().setFinalImageData("no image");
-         t.pressPrintAndWait();
-         t.answerAlert(MessageGroup::bleErrorCode, false);
+         t.printAndWaitForTheEnd();
      },
      255},
-    {"the printer's cover open",
-     [](ExitStatusTest& t) {
-         t.settings().coverOpen = true;
-         t.pressPrintAndWait();
-         t.scheduler_.advance(30s);
-         t.answerAlert(MessageGroup::bleErrorCode, false);
+    {"silence at the first request of the print",
+     [](PrintRoadTest& t) {
+         t.printer_.silenceAfter(0);
+         t.printAndWaitForTheEnd();
      },
      255},
-    {"the printer switched off during the transfer",
-     [](ExitStatusTest& t) {
+    {"silence during the transfer",
+     [](PrintRoadTest& t) {
+         t.printer_.silenceAfter(30);
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"silence at the end of the transfer",
+     [](PrintRoadTest& t) {
+         t.silentFrom(SID::PRINT_IMAGE_DOWNLOAD_END);
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"silence at the print command",
+     [](PrintRoadTest& t) {
+         t.silentFrom(SID::PRINT_IMAGE);
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"disconnection during the transfer",
+     [](PrintRoadTest& t) {
          t.pressPrintAndWait();
          t.scheduler_.advance(500ms);
          t.server_.drop(t.printer_, "switched off");
-         t.scheduler_.advance(1s);
-         t.answerAlert(MessageGroup::information, false);
+         t.scheduler_.advance(PrintRoadTest::kBound);
      },
      255},
-    {"a printer that falls silent during the transfer",
-     [](ExitStatusTest& t) {
-         t.printer_.silenceAfter(30);
-         t.pressPrintAndWait();
-         t.scheduler_.advance(30s);
-         t.answerAlert(MessageGroup::bleErrorCode, false);
-     },
-     255},
-    {"Bluetooth switched off during the print",
-     [](ExitStatusTest& t) {
+    {"Bluetooth off",
+     [](PrintRoadTest& t) {
          t.pressPrintAndWait();
          t.scheduler_.advance(500ms);
          t.power_.setOn(false);
          t.server_.setAdapterState(CentralState::poweredOff);
-         t.scheduler_.advance(1s);
-         t.answerAlert(MessageGroup::abnormal, true);
+         t.scheduler_.advance(PrintRoadTest::kBound);
      },
      255},
+    {"adapter gone",
+     [](PrintRoadTest& t) {
+         t.pressPrintAndWait();
+         t.scheduler_.advance(500ms);
+         t.power_.setState(CentralState::unsupported);
+         t.server_.setAdapterState(CentralState::unsupported);
+         t.scheduler_.advance(PrintRoadTest::kBound);
+     },
+     255},
+    {"cover open",
+     [](PrintRoadTest& t) {
+         t.settings().coverOpen = true;
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"film 0",
+     [](PrintRoadTest& t) {
+         t.model_.printerInfo().setFilmCount(0);
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"film below the copies",
+     [](PrintRoadTest& t) {
+         t.model_.imageSettings().setCopyCount(11);
+         t.model_.printerInfo().setFilmCount(10);
+         t.printAndWaitForTheEnd();
+         t.bar_->setShowAlert(false);
+         t.model_.imageSettings().setCopyCount(1);
+     },
+     std::nullopt},
+    {"a link task running",
+     [](PrintRoadTest& t) {
+         t.printer_.model().busyOnce();
+         t.service_.getPrinterInfo();
+         t.printAndWaitForTheEnd();
+     },
+     0},
+    {"a colour pass running",
+     [](PrintRoadTest& t) {
+         QSignalSpy settled(&t.model_.viewModel(), &ImageProcessingViewModel::passesSettled);
+         t.model_.viewModel().updateFinalImageData({0, 0, 0, 0, 0, 50},
+                                                  ImageSettingsStore::of(t.model_.imageSettings()), t.jobImage());
+         t.pressPrintAndWait();
+         ASSERT_TRUE(!settled.isEmpty() || settled.wait(60'000));
+         t.scheduler_.advance(PrintRoadTest::kBound);
+     },
+     0},
 };
 
-TEST_P(ExitStatusTest, EachRoadEndsWithItsStatusOnce) {
+// Never a greyed window alone: every road ends in the process's exit with its
+// status, in an alert whose answer asks for it, or at a window whose Print
+// starts a print.
+TEST_P(PrintRoadTest, EndsWithItsStatusOrAtAWindowWherePrintStartsAPrint) {
     settings().printSeconds = 2;
     settings().busyTime = 2s;
     connectPrinter();
     GetParam().scenario(*this);
-    EXPECT_EQ(exit_.statuses(), std::vector<int>{GetParam().status});
+    if (!GetParam().status) {
+        EXPECT_TRUE(exit_.exits.empty());
+        EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
+        ASSERT_EQ(bar_->printRun().state(), PrintRun::State::idle);
+        pressPrintAndWait();
+        EXPECT_THAT(bar_->printRun().state(),
+                    testing::AnyOf(PrintRun::State::handedToLink, PrintRun::State::transferring));
+        return;
+    }
+    if (exit_.exits.empty()) {
+        ASSERT_TRUE(answerTheAlertUp()) << "a greyed window alone";
+    }
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{*GetParam().status});
+    const PrintRun::State end = *GetParam().status == 0 ? PrintRun::State::finished : PrintRun::State::failed;
+    EXPECT_EQ(bar_->printRun().state(), end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ExitStatusTest, testing::ValuesIn(kExits),
+INSTANTIATE_TEST_SUITE_P(Roads, PrintRoadTest, testing::ValuesIn(kRoads),
                          [](const auto& info) { return test::testName(info.param.name); });
 
 } // namespace

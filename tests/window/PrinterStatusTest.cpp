@@ -14,8 +14,10 @@
 #include "tests/support/TestNames.h"
 #include "tests/window/FakePeripheral.h"
 #include "tests/window/PrintFlowFixture.h"
+#include "window/MainView/ImageSettingsStore.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/PrintBar/PrintBarAlert.h"
+#include "window/PrintBar/PrintRun.h"
 
 #include <QFile>
 #include <QLabel>
@@ -133,7 +135,13 @@ TEST_P(PrintCheckTest, EachCheckStopsThePressWithItsAlertOrThePrintStartsWithThe
     EXPECT_EQ(model_.printerStatusInstance().spinnerFlag(), printing);
     EXPECT_EQ(alerts.appState().stage(), printing ? AppState::Stage::PRINTING : AppState::Stage::CONNECTED);
     EXPECT_EQ(AppState::shared().stage, alerts.appState().stage());
-    EXPECT_EQ(bar_->isPrintRunActive(), printing);
+    if (printing) {
+        EXPECT_THAT(bar_->printRun().state(),
+                    testing::AnyOf(PrintRun::State::handedToLink, PrintRun::State::transferring));
+    } else {
+        EXPECT_EQ(bar_->printRun().state(), row.outcome == Outcome::filmQuestion ? PrintRun::State::filmQuestion
+                                                                                 : PrintRun::State::idle);
+    }
     scheduler_.advance(1s);
     EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), printing ? 1u : 0u);
     EXPECT_FALSE(alerts.showBLEError());
@@ -176,24 +184,38 @@ TEST_F(PrinterStatusTest, TheBarAlertClosesWithItsButtonReturnOrTheKeypadEnter) 
     EXPECT_EQ(bar_->alert()->text(), Strings::noDeviceConnectedAlert());
 }
 
-TEST_F(PrinterStatusTest, TheFilmQuestionsOkRunsTheChecksAgainAfterAFifthOfASecondWhileThePrinterIsConnected) {
+// The count the question was asked for is the one read at the connection:
+// after a refill, OK asks the printer and prints on what it says now.
+TEST_F(PrinterStatusTest, TheFilmQuestionsOkAsksThePrinterForItsFilmAndPrintsAtOnceAfterARefill) {
+    settings().filmCount = 0;
     connectPrinter();
-    model_.printerInfo().setFilmCount(0);
     pressPrintAndWait();
-    const auto question = model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    NotificationHandler& alerts = model_.notificationHandler();
+    const auto question = alerts.messageManager().getMessage(MessageGroup::uiErrorCode);
     ASSERT_TRUE(question);
-    EXPECT_FALSE(bar_->isPrintRunActive());
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::filmQuestion);
 
-    model_.printerInfo().setFilmCount(4);
+    settings().filmCount = 4;
     question->okAction();
-    EXPECT_FALSE(model_.notificationHandler().showUIError());
-    EXPECT_FALSE(model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode));
-    EXPECT_TRUE(bar_->isPrintRunActive());
-    scheduler_.advance(199ms);
-    EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
-    scheduler_.advance(1ms);
+    EXPECT_FALSE(alerts.showUIError()) << "the question goes down at once";
+    EXPECT_FALSE(alerts.messageManager().getMessage(MessageGroup::uiErrorCode));
+    scheduler_.advance(500ms);
+    EXPECT_EQ(model_.printerInfo().filmCount(), 4);
+    EXPECT_FALSE(alerts.showUIError()) << "no second question";
     EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
-    EXPECT_EQ(model_.notificationHandler().appState().stage(), AppState::Stage::PRINTING);
+    EXPECT_EQ(alerts.appState().stage(), AppState::Stage::PRINTING);
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 1u);
+}
+
+TEST_F(PrinterStatusTest, TheFilmQuestionsOkAsksAgainWhileThePrinterStillHasNoFilm) {
+    settings().filmCount = 0;
+    connectPrinter();
+    pressPrintAndWait();
+    model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode)->okAction();
+    scheduler_.advance(500ms);
+    EXPECT_TRUE(model_.notificationHandler().showUIError());
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::filmQuestion);
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 0u);
 }
 
 TEST_F(PrinterStatusTest, TheFilmQuestionsOkDoesNothingOnceThePrinterHasGone) {
@@ -209,7 +231,7 @@ TEST_F(PrinterStatusTest, TheFilmQuestionsOkDoesNothingOnceThePrinterHasGone) {
     question->okAction();
     scheduler_.advance(1s);
     EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
-    EXPECT_FALSE(bar_->isPrintRunActive());
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::idle);
     EXPECT_FALSE(model_.notificationHandler().showUIError());
     EXPECT_TRUE(exit_.exits.empty());
 }
@@ -228,8 +250,13 @@ TEST_P(FilmQuestionCancelTest, LogsTheFailureSendsB2OnlyWithConsentAndEndsAsFail
     ASSERT_TRUE(question);
     const auto pressedAt = scheduler_.elapsed();
     question->cancelAction();
+    EXPECT_FALSE(model_.notificationHandler().showUIError()) << "the question goes down at once";
+    EXPECT_FALSE(model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode));
+    // A press that reached the question before it went changes nothing.
+    question->cancelAction();
+    question->okAction();
 
-    EXPECT_THAT(log.entries(), HasSubstr("COMMUNICATION LOG : PRINT FAILURE DUETO B2, NO FILM\n"));
+    EXPECT_EQ(countOccurrences(log.entries(), "COMMUNICATION LOG : PRINT FAILURE DUETO B2, NO FILM\n"), 1u);
     EXPECT_EQ(events(), consent ? std::vector<std::string>{"print_failure B2 QZ731-70420815"}
                                 : std::vector<std::string>{});
     scheduler_.advance(3s);
@@ -262,7 +289,7 @@ TEST_P(PrintStartFailureTest, TheBusyIndicatorGoesOffWithOneLogLineAndTheUnknown
     pressPrintAndWait();
 
     EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
-    EXPECT_FALSE(bar_->isPrintRunActive());
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::failed);
     const std::string entries = log.entries();
     EXPECT_THAT(entries, HasSubstr("\nCOMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: "));
     EXPECT_EQ(countOccurrences(entries, "COMMUNICATION LOG"), 1u) << entries;
@@ -295,28 +322,17 @@ TEST_F(PrinterStatusTest, OnePrintRunAtATimeFurtherPressesDoNothing) {
     scheduler_.advance(3s);
     EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 1u);
     EXPECT_FALSE(model_.notificationHandler().showBLEError()) << "no second print was refused";
-    EXPECT_TRUE(bar_->isPrintRunActive());
+    EXPECT_NE(bar_->printRun().state(), PrintRun::State::idle);
 }
-
-// The print image as the colour pane's passes deliver it.
-class ImageSettingsStore final : public FinalImageStore {
-public:
-    explicit ImageSettingsStore(ImageSettings& settings) : settings_(settings) {}
-    QByteArray finalImageData() const override { return settings_.finalImageData(); }
-    void setFinalImageData(const QByteArray& data) override { settings_.setFinalImageData(data); }
-
-private:
-    ImageSettings& settings_;
-};
 
 TEST_F(PrinterStatusTest, APrintWaitsForAColourPassStillRunningAndSendsItsImage) {
     connectPrinter();
-    ImageSettingsStore store(model_.imageSettings());
     ImageProcessingViewModel& passes = model_.viewModel();
     QSignalSpy settled(&passes, &ImageProcessingViewModel::passesSettled);
-    passes.updateFinalImageData({0, 0, 0, 0, 0, 50}, store, jobImage());
-    bar_->printProcess();
+    passes.updateFinalImageData({0, 0, 0, 0, 0, 50}, ImageSettingsStore::of(model_.imageSettings()), jobImage());
+    bar_->printRun().printProcess();
     EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
     EXPECT_EQ(service_.task(), nullptr) << "nothing is sent before the newest correction";
 
     ASSERT_TRUE(settled.wait(60'000));
@@ -324,6 +340,20 @@ TEST_F(PrinterStatusTest, APrintWaitsForAColourPassStillRunningAndSendsItsImage)
     EXPECT_NE(service_.task(), nullptr);
     scheduler_.advance(10s);
     EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
+}
+
+// A pass queued before the reset is outdated by it: the print goes at once,
+// with the image without corrections, instead of waiting for the old one.
+TEST_F(PrinterStatusTest, BackToDefaultOutdatesAColourPassStillRunningSoPrintSendsTheImageWithoutCorrections) {
+    connectPrinter();
+    model_.colorGradientValues().setSaturationValue(50);
+    model_.viewModel().updateFinalImageData({0, 0, 0, 0, 0, 50}, ImageSettingsStore::of(model_.imageSettings()),
+                                            jobImage());
+    QTest::mouseClick(bar_->backToDefaultButton(), Qt::LeftButton);
+    bar_->printRun().printProcess();
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::handedToLink);
+    EXPECT_EQ(model_.imageSettings().finalImageData(), jobImage());
+    EXPECT_NE(service_.task(), nullptr);
 }
 
 TEST_F(PrinterStatusTest, BackToDefaultPutsTheSettingsBackOnScreenOnlyAndApplyThenSavesThem) {

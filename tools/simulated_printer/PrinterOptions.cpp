@@ -49,7 +49,7 @@ std::variant<PrinterOptions, QString> parsePrinterOptions(const QStringList& arg
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A printer on the virtual radio. Lines on standard input: \"off\" and \"on\" switch the adapter, "
-        "\"quit\" ends the program."));
+        "\"film N\" loads N sheets of film, \"quit\" ends the program."));
     parser.addHelpOption();
     const QCommandLineOption socket(QStringLiteral("socket"),
                                     QStringLiteral("Socket to serve (default: $PELIKO_VIRTUAL_RADIO)."),

@@ -34,9 +34,17 @@ const char* kindName(TranscriptEntry::Kind kind) {
     return "?";
 }
 
-// "off" and "on" switch the adapter, "quit" ends the program.
-void obey(const QByteArray& command, RadioServer& server) {
-    if (command == "off") {
+// The highest film count the printer's status can tell.
+constexpr int kMostFilm = 15;
+
+// "off" and "on" switch the adapter, "film N" loads the printer with N
+// sheets, "quit" ends the program.
+void obey(const QByteArray& command, RadioServer& server, SimulatedPrinter& printer) {
+    bool isCount = false;
+    const int film = command.startsWith("film ") ? command.mid(5).toInt(&isCount) : 0;
+    if (isCount && film >= 0 && film <= kMostFilm) {
+        printer.model().settings().filmCount = film;
+    } else if (command == "off") {
         server.setAdapterState(CentralState::poweredOff);
     } else if (command == "on") {
         server.setAdapterState(CentralState::poweredOn);
@@ -123,7 +131,7 @@ int main(int argc, char** argv) {
         }
         pending.append(buffer, count);
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            obey(pending.left(end).trimmed(), server);
+            obey(pending.left(end).trimmed(), server, printer);
             pending.remove(0, end + 1);
         }
     });

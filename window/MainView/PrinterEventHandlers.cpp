@@ -17,6 +17,7 @@
 #include "link/Service/PelikoService.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/Service/BluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
 #include "window/Service/ProcessExit.h"
 #include "window/Service/UsageAnalytics.h"
@@ -237,6 +238,13 @@ void PrinterEventHandlers::didDisconnectDevice(PelikoService* service, const Per
         model_.printerStatusInstance().setSpinnerFlag(false);
         NotificationSender::shared().postValueNotification(MessageGroup::information,
                                                            ErrorNotification::kConnectionCode, *code);
+        // The printer-off alert keeps quiet while Bluetooth is not on: a
+        // print lost with the adapter (off, gone, refused or resetting)
+        // raises the Bluetooth-off alert, whose answer ends the print.
+        if (appState.stage() == Stage::PRINTING && !model_.bluetoothPower().isBluetoothOn()) {
+            NotificationSender::shared().postValueNotification(
+                MessageGroup::abnormal, ErrorNotification::kConnectionCode, supplementaryErrorrResult::PC_BLUETOOTH_OFF);
+        }
         DeviceList& devices = model_.connectedDeviceDisplay();
         devices.setScannedBLEDevices(
             withoutNamed(devices.scannedBLEDevices(), service->central().deviceName(*peripheral)));

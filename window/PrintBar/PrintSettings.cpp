@@ -1,6 +1,7 @@
 // The print bar's settings: saving them (Apply and Print) and putting them
 // back to their defaults on screen.
 
+#include "PrintSettings.h"
 #include "PrinterStatus.h"
 
 #include "core/ConfigDatas/Config.h"
@@ -11,19 +12,21 @@
 #include "core/Model/PolicyHandling.h"
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/Strings.h"
+#include "imaging/ImageProcessingViewModel.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/PelikoService.h"
+#include "window/MainView/ImageSettingsStore.h"
 #include "window/MainView/MainViewModel.h"
 
 #include <algorithm>
 
 namespace peliko {
 
-void PrinterStatus::configDataInfoUpdated() {
+void savePrintSettings(const MainViewModel& model) {
     CONFIG& config = CONFIG::App();
-    const ImageSettings& image = model_.imageSettings();
-    const PolicyHandling& policy = model_.policyHandling();
-    const ColorGradientValue& colors = model_.colorGradientValues();
+    const ImageSettings& image = model.imageSettings();
+    const PolicyHandling& policy = model.policyHandling();
+    const ColorGradientValue& colors = model.colorGradientValues();
     config.writePickerData(rawValue(image.selectedImageQuality()));
     config.writeFilmInfoData(rawValue(image.filmType()));
     config.writeAgreeLogCollectionData(rawValue(policy.selectedLogCollection()));
@@ -46,7 +49,7 @@ void PrinterStatus::configDataInfoUpdated() {
 void PrinterStatus::backToDefaultSettings() {
     ImageSettings& image = model_.imageSettings();
     image.setSelectedImageQuality(ImageQuality::Rich);
-    image.setFinalImageData(image.orginalImageData());
+    model_.viewModel().setFinalImageData(ImageSettingsStore::of(image), image.orginalImageData());
     image.setCopyCount(1);
     ColorGradientValue& colors = model_.colorGradientValues();
     colors.setValueCR(0);

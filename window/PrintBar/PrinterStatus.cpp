@@ -1,6 +1,5 @@
 #include "PrinterStatus.h"
 
-#include "core/AsyncAfter.h"
 #include "core/ConfigDatas/Config.h"
 #include "core/Model/EventHandler.h"
 #include "core/Model/PrinterStatusDisplay.h"
@@ -8,12 +7,13 @@
 #include "link/Service/PelikoService.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/PrintBar/PrintBarAlert.h"
+#include "window/PrintBar/PrintRun.h"
+#include "window/PrintBar/PrintSettings.h"
 #include "window/Service/ProcessExit.h"
 #include "window/Views/FocusClearing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -62,7 +62,7 @@ PrinterStatus::PrinterStatus(MainViewModel& model, PelikoService& printerService
     : QWidget(parent),
       model_(model),
       printerService_(printerService),
-      analytics_(analytics),
+      printRun_(new PrintRun(model, printerService, analytics, this)),
       statusText_(plainLabel(model.printerStatusInstance().printerStatusDisplay(), this)),
       versionText_(plainLabel(Strings::aboutVersion() + CONFIG::App().buildVersion(), this)),
       backToDefaultButton_(new QPushButton(Strings::backToDefaultSettings(), this)),
@@ -83,11 +83,16 @@ PrinterStatus::PrinterStatus(MainViewModel& model, PelikoService& printerService
         clearKeyWindowFirstResponder();
         backToDefaultSettings();
     });
-    connect(printButton_, &QPushButton::clicked, this, &PrinterStatus::pressPrint);
+    connect(printButton_, &QPushButton::clicked, this, [this] {
+        clearKeyWindowFirstResponder();
+        model_.setSelectedDevice(nullptr);
+        printRun_->pressPrint();
+    });
+    connect(printRun_, &PrintRun::checkFailed, this, &PrinterStatus::showBarAlert);
     connect(cancelButton_, &QPushButton::clicked, this, &PrinterStatus::pressCancel);
     connect(applyButton_, &QPushButton::clicked, this, [this] {
         clearKeyWindowFirstResponder();
-        configDataInfoUpdated();
+        savePrintSettings(model_);
     });
     connect(&model.eventHandler(), &EventHandler::alertTextChanged, this, [this] {
         if (alert_) {
@@ -161,20 +166,6 @@ void PrinterStatus::presentAlert() {
 void PrinterStatus::showBarAlert(const QString& text) {
     model_.eventHandler().setAlertText(text);
     setShowAlert(true);
-}
-
-void PrinterStatus::pressPrint() {
-    if (isPrintRunActive_) {
-        return;
-    }
-    isPrintRunActive_ = true;
-    clearKeyWindowFirstResponder();
-    model_.setSelectedDevice(nullptr);
-    asyncAfter(kPrintDelay, [bar = QPointer(this)] {
-        if (bar) {
-            bar->printProcess();
-        }
-    });
 }
 
 void PrinterStatus::pressCancel() {
