@@ -59,6 +59,22 @@ TEST_F(PrintRun, WithoutFilmThePrintEndsInTheFilmQuestionWhoseCancelGivesTheFail
     EXPECT_EQ(printer.printedCopies(), 0);
 }
 
+// OK on the film question asks the printer again: loaded meanwhile, it
+// prints without a second question, which no one would answer here.
+TEST_F(PrintRun, TheFilmQuestionAnsweredOkAfterARefillPrintsAtOnce) {
+    SimulatedPrinterProgram printer({QStringLiteral("--film"), QStringLiteral("0"), QStringLiteral("--busy-ms"),
+                                     QStringLiteral("200"), QStringLiteral("--print-seconds"), QStringLiteral("1")});
+    ASSERT_NO_FATAL_FAILURE(startAndReconnect(printer));
+    ASSERT_NO_FATAL_FAILURE(pressPrint());
+    const auto question = person_.findWindow(named(Strings::filmEnoughOkCancelAlert()));
+    ASSERT_TRUE(question) << person_.errorString().toStdString();
+    printer.loadFilm(5);
+    ASSERT_TRUE(person_.pressKeys(*question, {"Return"})) << person_.errorString().toStdString();
+    ASSERT_TRUE(program_->waitForExit(kPrintDeadline)) << program_->output().toStdString();
+    EXPECT_EQ(program_->exitCode(), 0);
+    EXPECT_EQ(printer.printedCopies(), 2);
+}
+
 // The time-out carries no result of the printer's: the alert is the
 // unidentified error, not the printer-off text.
 TEST_F(PrintRun, APrinterFallingSilentDuringTheTransferEndsInTheErrorAlertWhoseCancelGivesTheFailureStatus) {
