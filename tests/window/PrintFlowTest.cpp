@@ -140,6 +140,35 @@ TEST_F(PrintFlowTest, ABusyAnswerToThePrintCommandIsAskedAgainAndThePrintFinishe
     EXPECT_EQ(settings().filmCount, 9);
 }
 
+class AdapterLostTest : public PrintFlowTest, public testing::WithParamInterface<CentralState> {};
+
+// The printer-off alert keeps quiet while Bluetooth is not on: a print lost
+// with the adapter raises the Bluetooth-off alert at once, whose OK ends the
+// process as failed.
+TEST_P(AdapterLostTest, DuringAPrintRaisesTheBluetoothOffAlertWhoseOkEndsWith255) {
+    connectPrinter();
+    pressPrintAndWait();
+    scheduler_.advance(500ms);
+    power_.setState(GetParam());
+    server_.setAdapterState(GetParam());
+    scheduler_.advance(1s);
+
+    NotificationHandler& alerts = model_.notificationHandler();
+    ASSERT_TRUE(alerts.showAbnormalError());
+    const auto alert = alerts.messageManager().getMessage(MessageGroup::abnormal);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->content.startsWith(Strings::checkPCBle()));
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::failed);
+    EXPECT_TRUE(exit_.exits.empty());
+    alert->okAction();
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, AdapterLostTest,
+                         testing::Values(CentralState::poweredOff, CentralState::unsupported,
+                                         CentralState::unauthorized, CentralState::resetting),
+                         [](const auto& info) { return std::string(toString(info.param)); });
+
 class PrintRoadTest;
 
 // One road of a print: what happens from the connected printer on, and how it

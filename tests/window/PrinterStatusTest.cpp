@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace peliko {
 namespace {
@@ -340,6 +341,28 @@ TEST_F(PrinterStatusTest, APrintWaitsForAColourPassStillRunningAndSendsItsImage)
     EXPECT_NE(service_.task(), nullptr);
     scheduler_.advance(10s);
     EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
+}
+
+// A task of the link that outlasts the bound gives the print up with the
+// alert whose answer ends the process as failed, rather than a greyed window.
+TEST_F(PrinterStatusTest, APrintWaitingLongerThanItsBoundForATaskOfTheLinkEndsInTheUnknownErrorAlert) {
+    settings().printSeconds = 120;
+    connectPrinter();
+    printer_.model().busyOnce();
+    service_.getPrinterInfo();
+    pressPrintAndWait();
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
+    scheduler_.advance(std::chrono::milliseconds(std::lround(PrintRun::kWaitBound * 1000)) - 1ms);
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+    scheduler_.advance(1ms);
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::failed);
+    const auto alert = model_.notificationHandler().messageManager().getMessage(MessageGroup::bleErrorCode);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->content, Strings::unknownError());
+    EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 0u);
+    alert->cancelAction();
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
 }
 
 // A pass queued before the reset is outdated by it: the print goes at once,

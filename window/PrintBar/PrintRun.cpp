@@ -116,10 +116,6 @@ PrintRun::PrintRun(MainViewModel& model, PelikoService& printerService, UsageAna
 
 PrintRun::~PrintRun() { stopWaiting(); }
 
-qint64 PrintRun::copy() const { return model_.imageSettings().currentCopy() + 1; }
-
-qint64 PrintRun::copies() const { return model_.imageSettings().copyCount(); }
-
 void PrintRun::setState(State state) {
     if (state_ == state) {
         return;
@@ -202,15 +198,24 @@ CustomMessage PrintRun::filmQuestion() {
     };
 }
 
-// The count the question was asked for may be seconds old: the printer is
-// asked again, and the checks run on what it says now.
-void PrintRun::checkFilmAgain() {
+// The question goes at the first answer: a press that reached it before it
+// went finds the run moved on and does nothing.
+bool PrintRun::takeDownFilmQuestion() {
     if (state_ != State::filmQuestion) {
-        return;
+        return false;
     }
     NotificationHandler& alerts = model_.notificationHandler();
     alerts.setShowUIError(false);
     alerts.messageManager().clearMessages(MessageGroup::uiErrorCode);
+    return true;
+}
+
+// The count the question was asked for may be seconds old: the printer is
+// asked again, and the checks run on what it says now.
+void PrintRun::checkFilmAgain() {
+    if (!takeDownFilmQuestion()) {
+        return;
+    }
     const PeripheralPtr& printer = printerService_.central().connectedDevice;
     if (!printer || !BTConnectionService::isConnected(*printer)) {
         setState(State::idle);
@@ -222,12 +227,9 @@ void PrintRun::checkFilmAgain() {
 }
 
 void PrintRun::giveUpAfterFilmQuestion() {
-    if (state_ != State::filmQuestion) {
+    if (!takeDownFilmQuestion()) {
         return;
     }
-    NotificationHandler& alerts = model_.notificationHandler();
-    alerts.setShowUIError(false);
-    alerts.messageManager().clearMessages(MessageGroup::uiErrorCode);
     setState(State::failed);
     Log::file("COMMUNICATION LOG : PRINT FAILURE DUETO B2, NO FILM");
     if (UsageAnalytics::hasConsent()) {

@@ -23,22 +23,22 @@ struct CustomMessage;
 // a print ends in its copies, in an alert whose answer ends the process with
 // 255, or back at a usable window:
 //
-// | state        | moved on by                                              | way out                          |
-// |--------------|----------------------------------------------------------|----------------------------------|
-// | idle         | Print                                                    | (nothing to end)                 |
-// | scheduled    | kPrintDelay after Print                                  | the delay                        |
-// | checking     | the checks; after the film question's OK, the report    | a check's alert (back to idle),  |
-// |              | of the printer's status, or its disconnection           | the link's watchdog              |
-// | filmQuestion | OK (ask the printer's status) or Cancel                  | the person                       |
-// | waiting      | the colour pass stored, the link's task ended            | kWaitBound: the unknown-error    |
-// |              |                                                          | alert                            |
-// | handedToLink | the transfer's first progress                            | the link's reports and watchdog  |
-// | transferring | the first copy's progress                                | the link's reports and watchdog  |
-// | printing     | each copy's end; the last one ends the run               | the link's reports and watchdog  |
-// | finished     | (the handlers end the process with 0 after 2 s)          | the exit                         |
-// | failed       | (an alert whose answer ends the process with 255 is up,  | the person, or the exit          |
-// |              | or the exit after the film question's Cancel is on its   |                                  |
-// |              | way)                                                     |                                  |
+// - idle: Print moves it on.
+// - scheduled: the checks run kPrintDelay after Print.
+// - checking: the checks stop it with the bar's alert (back to idle), put
+//   the film question up, or hand the print on. After the question's OK it
+//   asks the printer's status: the status report runs the checks again, the
+//   printer's disconnection brings it back to idle, the link's watchdog
+//   bounds the wait.
+// - filmQuestion: the person's OK or Cancel.
+// - waiting: a colour pass stored or a task of the link ended moves it on;
+//   kWaitBound ends it with the unknown-error alert.
+// - handedToLink, transferring, printing: the link's progress and end
+//   reports move it on, the last copy's end finishes it; its errors and its
+//   watchdog raise alerts that fail it.
+// - finished: the handlers end the process with 0 two seconds later.
+// - failed: an alert whose answer ends the process with 255 is up, or the
+//   exit after the film question's Cancel is on its way.
 //
 // From checking on, an alert that ends the process when answered (a task
 // error, or the printer or Bluetooth gone while printing) makes the run
@@ -78,10 +78,8 @@ public:
              QObject* parent = nullptr);
     ~PrintRun() override;
 
+    // While printing, the copy on the printer is the image settings' current copy.
     State state() const { return state_; }
-    // While printing: the copy on the printer, counted from 1, of copies().
-    qint64 copy() const;
-    qint64 copies() const;
 
     // Print: from idle, the checks run kPrintDelay later; otherwise nothing.
     void pressPrint();
@@ -97,6 +95,8 @@ private:
     void setState(State state);
     // The film question's answers.
     CustomMessage filmQuestion();
+    // False when the question is no longer up.
+    bool takeDownFilmQuestion();
     void checkFilmAgain();
     void giveUpAfterFilmQuestion();
     void askPrinterStatus();
