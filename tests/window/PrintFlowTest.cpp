@@ -140,6 +140,22 @@ TEST_F(PrintFlowTest, ABusyAnswerToThePrintCommandIsAskedAgainAndThePrintFinishe
     EXPECT_EQ(settings().filmCount, 9);
 }
 
+TEST_F(PrintFlowTest, APrintRunGoesThroughItsStatesInOrderToTheEnd) {
+    settings().printSeconds = 2;
+    settings().busyTime = 2s;
+    connectPrinter();
+    model_.imageSettings().setCopyCount(2);
+    std::vector<PrintRun::State> states;
+    QObject::connect(&bar_->printRun(), &PrintRun::stateChanged,
+                     [&states](PrintRun::State state) { states.push_back(state); });
+    pressPrintAndWait();
+    scheduler_.advance(60s);
+    using enum PrintRun::State;
+    EXPECT_EQ(states, (std::vector<PrintRun::State>{scheduled, checking, handedToLink, transferring, printing,
+                                                    finished}));
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{0});
+}
+
 class AdapterLostTest : public PrintFlowTest, public testing::WithParamInterface<CentralState> {};
 
 // The printer-off alert keeps quiet while Bluetooth is not on: a print lost
