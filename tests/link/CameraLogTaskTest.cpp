@@ -42,7 +42,7 @@ public:
     void pelikoServiceDidStart(PelikoService&, PelikoTask didStart) override {
         dialogue_.add("didStart " + std::string(test::nameOf(didStart)));
     }
-    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task) override {
+    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task, bool) override {
         dialogue_.add("taskError " + test::errorText(taskError) + " " + std::string(test::nameOf(task)));
     }
     void pelikoServiceDidEnd(PelikoService&, PelikoTask didEnd) override {
