@@ -46,6 +46,14 @@ void PrintRunOnDisplay::startAndReconnect(const QString& identifier,
     closePreview();
 }
 
+void PrintRunOnDisplay::startAndReconnect(SimulatedPrinterProgram& printer) {
+    ASSERT_TRUE(printer.isListening());
+    const simulator::PrinterRadioSettings radio;
+    startAndReconnect(QString::fromStdString(radio.identifier.toString()), [&printer](DisplayProgram& program) {
+        program.setEnvironmentVariable(QStringLiteral("PELIKO_VIRTUAL_RADIO"), printer.socket());
+    });
+}
+
 void PrintRunOnDisplay::pressPrint() { clickInMainView(kPrintButton); }
 
 } // namespace peliko::test
