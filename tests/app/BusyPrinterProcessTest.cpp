@@ -18,11 +18,8 @@ TEST_F(BusyPrinterRun, ABusyAnswerToOneDataPacketEndsInTheResultsAlertWhoseCance
     SimulatedPrinterProgram printer({QStringLiteral("--busy-at-packet"), QStringLiteral("40")});
     ASSERT_NO_FATAL_FAILURE(startAndReconnect(printer));
     ASSERT_NO_FATAL_FAILURE(pressPrint());
-    const auto alert = person_.findWindow(literally(Strings::error() + QStringLiteral(" : C2")) + QLatin1Char('$'));
-    ASSERT_TRUE(alert) << person_.errorString().toStdString();
-    ASSERT_TRUE(person_.pressKeys(*alert, {"Return"})) << person_.errorString().toStdString();
-    ASSERT_TRUE(program_->waitForExit());
-    EXPECT_EQ(program_->exitCode(), 255);
+    ASSERT_NO_FATAL_FAILURE(
+        answerTheFailureAlert(literally(Strings::error() + QStringLiteral(" : C2")) + QLatin1Char('$')));
     EXPECT_EQ(printer.printedCopies(), 0);
     EXPECT_TRUE(printer.receivedImages().isEmpty());
     // The service code and sequence number of data packet 40, and the end of the transfer.

@@ -56,4 +56,12 @@ void PrintRunOnDisplay::startAndReconnect(SimulatedPrinterProgram& printer) {
 
 void PrintRunOnDisplay::pressPrint() { clickInMainView(kPrintButton); }
 
+void PrintRunOnDisplay::answerTheFailureAlert(const QString& name, std::chrono::milliseconds deadline) {
+    const auto alert = person_.findWindow(name, deadline);
+    ASSERT_TRUE(alert) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*alert, {"Return"})) << person_.errorString().toStdString();
+    ASSERT_TRUE(program_->waitForExit());
+    EXPECT_EQ(program_->exitCode(), 255);
+}
+
 } // namespace peliko::test

@@ -29,6 +29,9 @@ protected:
     void startAndReconnect(SimulatedPrinterProgram& printer);
     // A click on the print bar's Print.
     void pressPrint();
+    // Return on the alert whose name matches `name`, which must come within
+    // `deadline`; the program must then end with the failure status.
+    void answerTheFailureAlert(const QString& name, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     QString jobFolder() const { return program_->homeFolder() + QStringLiteral("/Pictures/") + kJob; }
 };

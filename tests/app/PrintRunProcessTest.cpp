@@ -53,11 +53,7 @@ TEST_F(PrintRun, APrinterFallingSilentDuringTheTransferEndsInTheErrorAlertWhoseC
     SimulatedPrinterProgram printer({QStringLiteral("--silence-after"), QStringLiteral("400")});
     ASSERT_NO_FATAL_FAILURE(startAndReconnect(printer));
     ASSERT_NO_FATAL_FAILURE(pressPrint());
-    const auto alert = person_.findWindow(named(Strings::unknownError()), kSilenceDeadline);
-    ASSERT_TRUE(alert) << person_.errorString().toStdString();
-    ASSERT_TRUE(person_.pressKeys(*alert, {"Return"})) << person_.errorString().toStdString();
-    ASSERT_TRUE(program_->waitForExit());
-    EXPECT_EQ(program_->exitCode(), 255);
+    ASSERT_NO_FATAL_FAILURE(answerTheFailureAlert(named(Strings::unknownError()), kSilenceDeadline));
     EXPECT_EQ(printer.printedCopies(), 0);
     EXPECT_TRUE(printer.receivedImages().isEmpty());
 }
