@@ -38,7 +38,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using peliko::PelikoError;
-using peliko::PelikoResult;
 using peliko::PelikoService;
 using peliko::PelikoTask;
 
@@ -87,29 +86,25 @@ public:
         }
     }
 
-    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task) override {
+    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task, bool closesTask) override {
         reports_ += "taskError " + std::to_string(static_cast<int>(taskError.errorCode())) + " " +
                     std::to_string(static_cast<int>(taskError.resultCode())) + " of kind " +
-                    std::to_string(static_cast<int>(task)) + "\n";
-        lastError_ = taskError.resultCode();
+                    std::to_string(static_cast<int>(task)) + (closesTask ? ", closing" : ", the task goes on") + "\n";
+        lastErrorKeptTheTask_ = !closesTask;
     }
 
     // The task kinds started and ended and the task errors, one line each, for a report of a fault.
     const std::string& reports() const { return reports_; }
 
-    // The printer link keeps its task after the last task error (a busy
-    // printer, a print to be looked at), or an alert went up whose answer
-    // ends the application.
-    bool mayKeepTheTask() const {
-        return alertRaised_ || lastError_ == PelikoResult::POST_VIEW_PRINT_ERROR ||
-               lastError_ == PelikoResult::NOW_PRINTING_ERROR;
-    }
+    // The last task error did not close the task (a busy printer asked
+    // again), or an alert went up whose answer ends the application.
+    bool mayKeepTheTask() const { return alertRaised_ || lastErrorKeptTheTask_; }
 
 private:
     PelikoService& service_;
     QMetaObject::Connection alerts_;
     bool alertRaised_ = false;
-    std::optional<PelikoResult> lastError_;
+    bool lastErrorKeptTheTask_ = false;
     std::string reports_;
 };
 

@@ -18,7 +18,7 @@ void PelikoServiceDelegate::pelikoServiceDidUpdateDeviceName(PelikoService&,
                                                              const std::shared_ptr<BluetoothPeripheral>&) {}
 void PelikoServiceDelegate::pelikoServiceDidStart(PelikoService&, PelikoTask) {}
 void PelikoServiceDelegate::pelikoService(PelikoService&, int, PelikoTask) {}
-void PelikoServiceDelegate::pelikoService(PelikoService&, const PelikoError&, PelikoTask) {}
+void PelikoServiceDelegate::pelikoService(PelikoService&, const PelikoError&, PelikoTask, bool) {}
 void PelikoServiceDelegate::pelikoServiceDidEnd(PelikoService&, PelikoTask) {}
 void PelikoServiceDelegate::pelikoService(PelikoService&, PelikoResult) {}
 void PelikoServiceDelegate::pelikoService(PelikoService&, const std::shared_ptr<AudioMorviData>&, bool) {}

@@ -50,10 +50,14 @@ public:
     virtual void pelikoServiceDidUpdateDeviceName(PelikoService& service,
                                                   const std::shared_ptr<BluetoothPeripheral>& didUpdateDeviceName);
 
-    // Every task: start, progress 0 to 100, error, end.
+    // Every task: start, progress 0 to 100, error, end. A task error that does
+    // not close its task (closesTask false) comes from a printer busy with a
+    // print, which the task asks again after its print time; a closing one
+    // ends the task, which sends nothing more.
     virtual void pelikoServiceDidStart(PelikoService& service, PelikoTask didStart);
     virtual void pelikoService(PelikoService& service, int taskRunning, PelikoTask task);
-    virtual void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task);
+    virtual void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task,
+                               bool closesTask);
     virtual void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd);
 
     // The camera upload task.

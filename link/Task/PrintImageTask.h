@@ -53,8 +53,9 @@ private:
     void endTransfer();
     void processResponse(const std::optional<Bytes>& data);
     // Whether a data-packet or end acknowledgement lets the transfer go on.
-    // When not: the command's own failure ends the task with that result, and
-    // any other reply is waited past under the watchdog.
+    // When not: the command's own failure, a busy printer's included, ends the
+    // task with a closing error of that result (nothing asks a packet again),
+    // and any other reply is waited past under the watchdog.
     bool acceptTransferReply(const std::optional<Bytes>& data);
     void getPrinterStatus();
     int printProgress() const;

@@ -6,7 +6,10 @@
 namespace peliko {
 
 void SlicedDownload::start(std::uint32_t announcedTotalSize, std::uint32_t announcedFrameSize) {
-    if (announcedTotalSize > largestTotalSize_ || !PelikoImageData::isValidFrameSize(announcedFrameSize)) {
+    // The frame size says how the bytes come, so it matters only when there are bytes to come.
+    const bool fetchesBytes = announcedTotalSize > 0;
+    if (announcedTotalSize > largestTotalSize_ ||
+        (fetchesBytes && !PelikoImageData::isValidFrameSize(announcedFrameSize))) {
         throw PelikoError(PelikoErrorCode::INVALID_RESPONSE);
     }
     totalSize = announcedTotalSize;

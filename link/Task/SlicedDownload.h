@@ -18,9 +18,9 @@ public:
 
     explicit SlicedDownload(std::uint32_t largestTotalSize) : largestTotalSize_(largestTotalSize) {}
 
-    // A start reply: a total above the limit or a frame size outside
-    // 1 to 65,524 is refused; otherwise the bytes so far are dropped and the
-    // slice numbers start again at 0.
+    // A start reply: a total above the limit, or a frame size outside
+    // 1 to 65,524 when there are bytes to fetch, is refused; otherwise the
+    // bytes so far are dropped and the slice numbers start again at 0.
     void start(std::uint32_t announcedTotalSize, std::uint32_t announcedFrameSize);
     // A data reply: only the slice asked for, with at least one byte while
     // bytes are still expected, is kept.

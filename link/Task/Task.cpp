@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* kExpectedManufacturer = "VORTALUX";
 
-// A printer that is busy printing, or that holds a print to be looked at, keeps its task.
-bool keepsTheTask(PelikoResult result) {
-    return result == PelikoResult::POST_VIEW_PRINT_ERROR || result == PelikoResult::NOW_PRINTING_ERROR;
-}
-
 } // namespace
 
 Task::Task(PelikoService& service) : service_(service) {
@@ -103,10 +98,12 @@ void Task::refuseReply(const ReplyFailure& failure, Refusal refusal, std::functi
         awaitAnotherReply();
         return;
     }
-    taskErrorDelegate(true, failure.error);
     if (askAgainWhenBusy && failure.error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
+        taskErrorDelegate(false, failure.error);
         retryAfterPrintTime(std::move(askAgainWhenBusy));
+        return;
     }
+    taskErrorDelegate(true, failure.error);
 }
 
 void Task::watchForTheRestOfTheReply() {
@@ -125,9 +122,9 @@ void Task::retryAfterPrintTime(std::function<void()> again) {
 void Task::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
     const PelikoTask kind = task;
     service_.report([&](PelikoServiceDelegate& delegate, PelikoService& service) {
-        delegate.pelikoService(service, taskError, kind);
+        delegate.pelikoService(service, taskError, kind, closeTask);
     });
-    if (!closeTask || keepsTheTask(taskError.resultCode())) {
+    if (!closeTask) {
         return;
     }
     hasReportedClosingError_ = true;

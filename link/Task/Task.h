@@ -91,9 +91,11 @@ public:
     // task has reported a closing error.
     void send(Request& request, ReplyHandler handler);
 
-    // Reports a task error; a closing one (closeTask and a result other than
-    // the two busy-printing ones) drops the channel's completion and, when
-    // this task is the service's task, that task, and the task sends nothing more.
+    // Reports a task error, saying whether it closes the task. A closing one
+    // drops the channel's completion and, when this task is the service's
+    // task, that task, and the task sends nothing more. Only a step that asks
+    // again reports one that does not close: every task error leaves either a
+    // closed task or a request to come.
     void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override;
     void endTaskDelegate();
     void startTaskDelegate();
@@ -128,10 +130,11 @@ protected:
         }
         return std::move(reading.reply());
     }
-    // A reply the step cannot use, met as `refusal` says. A printer busy with
-    // a print keeps its task even where the reply ends it (the busy result
-    // does not close); `askAgainWhenBusy`, when given, then runs after the
-    // printer's print time.
+    // A reply the step cannot use, met as `refusal` says. Where the reply ends
+    // the task, a printer busy with a print keeps it only when the step asks
+    // again: `askAgainWhenBusy`, when given, runs after the printer's print
+    // time, and the task error does not close. Without it a busy result closes
+    // the task as any other failure does, since nothing would ever ask again.
     void refuseReply(const ReplyFailure& failure, Refusal refusal, std::function<void()> askAgainWhenBusy = {});
 
     // A reply the step cannot use ends the step without a report, and stale

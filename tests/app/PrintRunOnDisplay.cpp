@@ -46,6 +46,22 @@ void PrintRunOnDisplay::startAndReconnect(const QString& identifier,
     closePreview();
 }
 
+void PrintRunOnDisplay::startAndReconnect(SimulatedPrinterProgram& printer) {
+    ASSERT_TRUE(printer.isListening());
+    const simulator::PrinterRadioSettings radio;
+    startAndReconnect(QString::fromStdString(radio.identifier.toString()), [&printer](DisplayProgram& program) {
+        program.setEnvironmentVariable(QStringLiteral("PELIKO_VIRTUAL_RADIO"), printer.socket());
+    });
+}
+
 void PrintRunOnDisplay::pressPrint() { clickInMainView(kPrintButton); }
+
+void PrintRunOnDisplay::answerTheFailureAlert(const QString& name, std::chrono::milliseconds deadline) {
+    const auto alert = person_.findWindow(name, deadline);
+    ASSERT_TRUE(alert) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*alert, {"Return"})) << person_.errorString().toStdString();
+    ASSERT_TRUE(program_->waitForExit());
+    EXPECT_EQ(program_->exitCode(), 255);
+}
 
 } // namespace peliko::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationOnDisplay.h"
+#include "SimulatedPrinterProgram.h"
 
 #include <QString>
 
@@ -24,8 +25,13 @@ protected:
     // preview, which the person closes. `prepare` gives the program the way
     // to its printer before it starts.
     void startAndReconnect(const QString& identifier, const std::function<void(DisplayProgram&)>& prepare);
+    // The same with the simulated printer program, on its virtual radio.
+    void startAndReconnect(SimulatedPrinterProgram& printer);
     // A click on the print bar's Print.
     void pressPrint();
+    // Return on the alert whose name matches `name`, which must come within
+    // `deadline`; the program must then end with the failure status.
+    void answerTheFailureAlert(const QString& name, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     QString jobFolder() const { return program_->homeFolder() + QStringLiteral("/Pictures/") + kJob; }
 };

@@ -2,7 +2,6 @@
 #include "SimulatedPrinterProgram.h"
 
 #include "core/Strings.h"
-#include "tools/simulated_printer/SimulatedPrinter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -18,18 +17,7 @@ using namespace std::chrono_literals;
 constexpr auto kSilenceDeadline = 120s;
 
 // The printing road on the virtual radio, the simulated printer on it.
-class PrintRun : public PrintRunOnDisplay {
-protected:
-    void startAndReconnect(SimulatedPrinterProgram& printer) {
-        ASSERT_TRUE(printer.isListening());
-        const simulator::PrinterRadioSettings radio;
-        PrintRunOnDisplay::startAndReconnect(QString::fromStdString(radio.identifier.toString()),
-                                    [&printer](DisplayProgram& program) {
-                                        program.setEnvironmentVariable(QStringLiteral("PELIKO_VIRTUAL_RADIO"),
-                                                                       printer.socket());
-                                    });
-    }
-};
+using PrintRun = PrintRunOnDisplay;
 
 TEST_F(PrintRun, AClickOnPrintPrintsTwoCopiesOfTheFilmsSizeAndEndsWithStatusZero) {
     SimulatedPrinterProgram printer({QStringLiteral("--busy-ms"), QStringLiteral("200"),
@@ -81,11 +69,7 @@ TEST_F(PrintRun, APrinterFallingSilentDuringTheTransferEndsInTheErrorAlertWhoseC
     SimulatedPrinterProgram printer({QStringLiteral("--silence-after"), QStringLiteral("400")});
     ASSERT_NO_FATAL_FAILURE(startAndReconnect(printer));
     ASSERT_NO_FATAL_FAILURE(pressPrint());
-    const auto alert = person_.findWindow(named(Strings::unknownError()), kSilenceDeadline);
-    ASSERT_TRUE(alert) << person_.errorString().toStdString();
-    ASSERT_TRUE(person_.pressKeys(*alert, {"Return"})) << person_.errorString().toStdString();
-    ASSERT_TRUE(program_->waitForExit());
-    EXPECT_EQ(program_->exitCode(), 255);
+    ASSERT_NO_FATAL_FAILURE(answerTheFailureAlert(named(Strings::unknownError()), kSilenceDeadline));
     EXPECT_EQ(printer.printedCopies(), 0);
     EXPECT_TRUE(printer.receivedImages().isEmpty());
 }

@@ -42,7 +42,7 @@ public:
     void pelikoServiceDidStart(PelikoService&, PelikoTask didStart) override {
         dialogue_.add("didStart " + std::string(test::nameOf(didStart)));
     }
-    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task) override {
+    void pelikoService(PelikoService&, const PelikoError& taskError, PelikoTask task, bool) override {
         dialogue_.add("taskError " + test::errorText(taskError) + " " + std::string(test::nameOf(task)));
     }
     void pelikoServiceDidEnd(PelikoService&, PelikoTask didEnd) override {
@@ -80,6 +80,18 @@ private:
 // battery, camera information, then the sub-total start and its first slice.
 constexpr std::size_t kSubTotalStartReply = 5;
 constexpr std::size_t kFirstSubTotalSliceReply = 6;
+// After the sub-total's start, three slices and clear.
+constexpr std::size_t kShootingDateStartReply = kSubTotalStartReply + 5;
+// After the shooting dates' start, one slice and clear.
+constexpr std::size_t kReleaseDateStartReply = kShootingDateStartReply + 3;
+
+Bytes dateStartReply(std::uint32_t totalSize, std::uint32_t frameSize) {
+    Bytes payload{0};
+    appendUInt32(payload, totalSize);
+    appendUInt32(payload, frameSize);
+    appendUInt32(payload, 1);
+    return simulator::replyFrame(SID::CAMERA_LOG_DATE_START, PelikoResult::OK, payload);
+}
 
 // The requests and the task's reports in order, without times, replies and
 // the information reports of the start's requests.
@@ -165,6 +177,8 @@ struct FlowCase {
     std::string family;
     bool isRy57;
     Lines flow;
+    // What the camera does differently from the fixture's.
+    std::function<void(simulator::SimulatedPrinter&)> arrange;
 };
 
 void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.family; }
@@ -172,6 +186,7 @@ void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.family; }
 class CameraLogFlowTest : public CameraLogTaskTest, public testing::WithParamInterface<FlowCase> {};
 
 TEST_P(CameraLogFlowTest, AsksForEachLogInTurnAndReportsItOnceCleared) {
+    GetParam().arrange(printer_);
     run(GetParam().isRy57);
     EXPECT_EQ(flowOf(take()), GetParam().flow);
     EXPECT_EQ(service_.task(), nullptr);
@@ -182,9 +197,17 @@ TEST_P(CameraLogFlowTest, AsksForEachLogInTurnAndReportsItOnceCleared) {
 INSTANTIATE_TEST_SUITE_P(
     Families, CameraLogFlowTest,
     testing::Values(FlowCase{"without settings and filters", false,
-                             concat({kStart, kSubTotal, kSubTotalReport, kDates, kEnd})},
+                             concat({kStart, kSubTotal, kSubTotalReport, kDates, kEnd}), [](auto&) {}},
                     FlowCase{"with settings and filters", true,
-                             concat({kStart, kSubTotal, kSettings, kSubTotalReport, kDates, kFilters, kEnd})}),
+                             concat({kStart, kSubTotal, kSettings, kSubTotalReport, kDates, kFilters, kEnd}),
+                             [](auto&) {}},
+                    // Nothing is fetched with the frame size of a log that
+                    // has no bytes, so a camera may announce any.
+                    FlowCase{"an empty log announced with frame size 0", false,
+                             concat({kStart, kSubTotal, kSubTotalReport, kDates, kEnd}),
+                             [](auto& printer) {
+                                 printer.replaceReply(kReleaseDateStartReply, dateStartReply(0, 0));
+                             }}),
     [](const auto& info) { return test::testName(info.param.family); });
 
 TEST_F(CameraLogTaskTest, EachLogIsReportedDecodedAndTheSubTotalWithTheFavouriteSettings) {
@@ -307,14 +330,6 @@ TEST_P(CameraLogRefusalTest, EndsTheTaskWithAClosingErrorAndSendsNothingMore) {
     EXPECT_THAT(recorder_->logs, IsEmpty());
 }
 
-Bytes dateStartReply(std::uint32_t totalSize, std::uint32_t frameSize) {
-    Bytes payload{0};
-    appendUInt32(payload, totalSize);
-    appendUInt32(payload, frameSize);
-    appendUInt32(payload, 1);
-    return simulator::replyFrame(SID::CAMERA_LOG_DATE_START, PelikoResult::OK, payload);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     CamerasWord, CameraLogRefusalTest,
     testing::Values(
@@ -329,9 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "CAMERA_LOG_SUBTOTAL_START"},
         RefusalCase{"a date log above 1 MiB",
                     [](auto& printer) {
-                        // After the sub-total's start, three slices and clear.
-                        printer.replaceReply(kSubTotalStartReply + 5, dateStartReply(SlicedDownload::kLargestLog + 1, 64));
+                        printer.replaceReply(kShootingDateStartReply, dateStartReply(SlicedDownload::kLargestLog + 1, 64));
                     },
+                    "CAMERA_LOG_DATE_START"},
+        RefusalCase{"a date log of some bytes with frame size 0",
+                    [](auto& printer) { printer.replaceReply(kShootingDateStartReply, dateStartReply(4, 0)); },
                     "CAMERA_LOG_DATE_START"},
         RefusalCase{"a slice other than the one asked for",
                     [](auto& printer) {

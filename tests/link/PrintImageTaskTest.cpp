@@ -167,6 +167,7 @@ TEST_F(PrintImageTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeAndTheTransferGo
     scheduler_.advance(20s);
     const Lines lines = take();
     EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre("1100 ms taskError (1100, C2, E0001) IMAGE_TRANSFER"));
+    EXPECT_EQ(delegate_->taskErrorsClosing, std::vector<bool>{false}) << "the printer is asked again";
     EXPECT_THAT(linesWith(lines, "didEnd IMAGE_TRANSFER"), ElementsAre("16100 ms didEnd IMAGE_TRANSFER"))
         << "asked again after the announced 12 s plus 3";
     EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
@@ -186,6 +187,7 @@ TEST_F(PrintImageTest, ABusyAnswerToThePrintCommandIsOneOpenTaskErrorAndTheComma
 
     const Lines lines = take();
     EXPECT_THAT(linesWith(lines, "taskError"), ElementsAre(testing::EndsWith("taskError (1100, C2, E0001) PRINTING")));
+    EXPECT_EQ(delegate_->taskErrorsClosing, std::vector<bool>{false}) << "the command is sent again";
     EXPECT_THAT(linesWith(lines, "didEnd PRINTING"), testing::SizeIs(1));
     std::vector<std::string> commands;
     const auto all = printer_.requests();

@@ -142,7 +142,9 @@ void RecordingDelegate::pelikoService(PelikoService& service, int taskRunning, P
     record(service, "taskRunning " + std::to_string(taskRunning) + " " + std::string(nameOf(task)));
 }
 
-void RecordingDelegate::pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task) {
+void RecordingDelegate::pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task,
+                                      bool closesTask) {
+    taskErrorsClosing.push_back(closesTask);
     record(service, "taskError " + errorText(taskError) + " " + std::string(nameOf(task)));
 }
 

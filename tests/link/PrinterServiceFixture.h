@@ -59,7 +59,8 @@ public:
     void pelikoServiceDidUpdateDeviceName(PelikoService& service, const PeripheralPtr& device) override;
     void pelikoServiceDidStart(PelikoService& service, PelikoTask didStart) override;
     void pelikoService(PelikoService& service, int taskRunning, PelikoTask task) override;
-    void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task) override;
+    void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task,
+                       bool closesTask) override;
     void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd) override;
     void pelikoService(PelikoService& service, BluetoothState didChangeBluetoothState,
                        const std::optional<PelikoError>& connectionError) override;
@@ -69,6 +70,8 @@ public:
 
     // Every upload record handed over, in order.
     std::vector<std::shared_ptr<AudioMorviData>> downloadedUploads;
+    // Whether each task error closed its task, in the order of the reports.
+    std::vector<bool> taskErrorsClosing;
 
 private:
     void record(const PelikoService& service, const std::string& line);

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnnouncementCase{"log a byte too large", SlicedDownload::kLargestLog, (1u << 20) + 1, 400, false},
                     AnnouncementCase{"largest 32-bit total", SlicedDownload::kLargestUpload, 0xFFFFFFFF, 400, false},
                     AnnouncementCase{"frame size 0", SlicedDownload::kLargestLog, 100, 0, false},
+                    AnnouncementCase{"nothing to fetch with frame size 0", SlicedDownload::kLargestLog, 0, 0, true},
                     AnnouncementCase{"frame size 1", SlicedDownload::kLargestLog, 100, 1, true},
                     AnnouncementCase{"largest frame size", SlicedDownload::kLargestLog, 100, 65524, true},
                     AnnouncementCase{"frame size too large", SlicedDownload::kLargestLog, 100, 65525, false}),

@@ -134,6 +134,7 @@ TEST_F(TaskEngineTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeWithOneErrorThat
     EXPECT_THAT(take(), ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 02",
                                     "1100 ms <- SUPPORT_FUNCTION_INFO NOW_PRINTING_ERROR",
                                     "1100 ms taskError " + kBusy + " INFO"));
+    EXPECT_EQ(delegate_->taskErrorsClosing, std::vector<bool>{false});
     EXPECT_NE(service_.task(), nullptr);
 
     scheduler_.advance(22999ms);

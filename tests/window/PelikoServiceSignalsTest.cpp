@@ -41,7 +41,7 @@ std::vector<ReportCase> reportCases() {
         {"didUpdateDeviceName", [none](auto& d, auto& s) { d.pelikoServiceDidUpdateDeviceName(s, none); }},
         {"taskDidStart", [](auto& d, auto& s) { d.pelikoServiceDidStart(s, PelikoTask::IMAGE_TRANSFER); }},
         {"taskRunning", [](auto& d, auto& s) { d.pelikoService(s, 42, PelikoTask::IMAGE_TRANSFER); }},
-        {"taskError", [](auto& d, auto& s) { d.pelikoService(s, kError, PelikoTask::IMAGE_TRANSFER); }},
+        {"taskError", [](auto& d, auto& s) { d.pelikoService(s, kError, PelikoTask::IMAGE_TRANSFER, true); }},
         {"taskDidEnd", [](auto& d, auto& s) { d.pelikoServiceDidEnd(s, PelikoTask::INFO); }},
         {"didFoundAudioMorvi", [](auto& d, auto& s) { d.pelikoService(s, PelikoResult::OK); }},
         {"didFinishDownloadingAudioMorvi",

@@ -123,6 +123,7 @@ struct TaskErrorCase {
     const char* name;
     PelikoTask task;
     PelikoResult result;
+    bool closesTask;
     bool consent;
     // The error code the events carry, and whether the device-result alert goes up.
     const char* errorCode;
@@ -133,15 +134,21 @@ struct TaskErrorCase {
 void PrintTo(const TaskErrorCase& row, std::ostream* out) { *out << row.name; }
 
 const TaskErrorCase kTaskErrors[] = {
-    {"no film during the transfer", PelikoTask::IMAGE_TRANSFER, R::NO_FILM_REMAINING, true, "B2", true,
+    {"no film during the transfer", PelikoTask::IMAGE_TRANSFER, R::NO_FILM_REMAINING, true, true, "B2", true,
      {"print_failure B2 QZ731-70420815"}},
-    {"no film during the transfer without consent", PelikoTask::IMAGE_TRANSFER, R::NO_FILM_REMAINING, false, "B2",
-     true, {}},
-    {"a pending response while printing", PelikoTask::PRINTING, R::PELIKO_PENDING_RESPONSE, true, "7F", true,
+    {"no film during the transfer without consent", PelikoTask::IMAGE_TRANSFER, R::NO_FILM_REMAINING, true, false,
+     "B2", true, {}},
+    {"a pending response while printing", PelikoTask::PRINTING, R::PELIKO_PENDING_RESPONSE, true, true, "7F", true,
      {"print_failure 7F QZ731-70420815"}},
-    {"an information task's error", PelikoTask::INFO, R::NO_FILM_REMAINING, true, "B2", true, {}},
-    {"a busy printer the link asks again", PelikoTask::PRINTING, R::NOW_PRINTING_ERROR, true, "", false, {}},
-    {"a busy printer during the transfer", PelikoTask::IMAGE_TRANSFER, R::NOW_PRINTING_ERROR, true, "", false, {}},
+    {"an information task's error", PelikoTask::INFO, R::NO_FILM_REMAINING, true, true, "B2", true, {}},
+    {"a busy printer the link asks again", PelikoTask::PRINTING, R::NOW_PRINTING_ERROR, false, true, "", false, {}},
+    {"a busy printer during the transfer the link asks again", PelikoTask::IMAGE_TRANSFER, R::NOW_PRINTING_ERROR,
+     false, true, "", false, {}},
+    // A busy answer that ends the task (a data packet's, the end of the
+    // transfer's) leaves nothing that would ask again: the print has failed.
+    {"a busy printer that ends the transfer", PelikoTask::IMAGE_TRANSFER, R::NOW_PRINTING_ERROR, true, true, "C2",
+     true, {"print_failure C2 QZ731-70420815"}},
+    {"a busy printer that ends the print", PelikoTask::PRINTING, R::NOW_PRINTING_ERROR, true, false, "C2", true, {}},
 };
 
 class TaskErrorTest : public PrinterEventHandlersTest, public testing::WithParamInterface<TaskErrorCase> {};
@@ -152,7 +159,8 @@ TEST_P(TaskErrorTest, ATaskErrorRaisesItsAlertAndSendsThePrintFailureOnlyForPrin
     connectedPrinter();
     setStage(Stage::PRINTING);
     setConsent(row.consent);
-    reports_.pelikoService(service_, PelikoError(PelikoErrorCode::PELIKO_ERROR, row.result, S::UNKNOWN), row.task);
+    reports_.pelikoService(service_, PelikoError(PelikoErrorCode::PELIKO_ERROR, row.result, S::UNKNOWN), row.task,
+                           row.closesTask);
 
     EXPECT_EQ(PrinterInfo::errorCode, QString::fromLatin1(row.errorCode));
     EXPECT_EQ(events(), row.events);

@@ -23,7 +23,11 @@ PrinterModel::PrinterModel(PrinterSettings settings, const Scheduler& clock)
     : settings_(std::move(settings)), clock_(clock) {}
 
 void PrinterModel::answerNextWith(const SID& sid, std::optional<std::uint8_t> selector, PelikoResult result) {
-    overrides_.push_back({sid, selector, result});
+    overrides_.push_back({sid, selector, result, std::nullopt});
+}
+
+void PrinterModel::answerPacketWith(std::uint32_t sequence, PelikoResult result) {
+    overrides_.push_back({SID::PRINT_IMAGE_DOWNLOAD, std::nullopt, result, sequence});
 }
 
 void PrinterModel::busyOnce() { answerNextWith(SID::SUPPORT_FUNCTION_INFO, 2, PelikoResult::NOW_PRINTING_ERROR); }
@@ -46,7 +50,8 @@ Bytes PrinterModel::refuse(ByteView request) const {
 
 std::optional<PelikoResult> PrinterModel::takeOverride(const SID& sid, ByteView payload) {
     const auto found = std::find_if(overrides_.begin(), overrides_.end(), [&](const Override& entry) {
-        return entry.sid == sid && (!entry.selector || (!payload.empty() && payload[0] == *entry.selector));
+        return entry.sid == sid && (!entry.selector || (!payload.empty() && payload[0] == *entry.selector)) &&
+               (!entry.packet || (payload.size() >= 4 && getUInt32(payload, 0) == *entry.packet));
     });
     if (found == overrides_.end()) {
         return std::nullopt;

@@ -35,6 +35,9 @@ public:
     // The next request of this command (and, for the information command,
     // this selector) is answered with `result` and nothing else happens.
     void answerNextWith(const SID& sid, std::optional<std::uint8_t> selector, PelikoResult result);
+    // The image data packet with this sequence number is answered with
+    // `result` and not taken.
+    void answerPacketWith(std::uint32_t sequence, PelikoResult result);
     // The next printer-status request is answered "busy printing".
     void busyOnce();
 
@@ -55,6 +58,7 @@ private:
         SID sid;
         std::optional<std::uint8_t> selector;
         PelikoResult result;
+        std::optional<std::uint32_t> packet;
     };
     struct Download {
         std::uint32_t announcedSize;

@@ -34,6 +34,9 @@ const std::vector<NumberOption>& numberOptions() {
          [](PrinterOptions& o, long long v) { o.silenceAfter = static_cast<std::size_t>(v); }},
         {"bad-checksum-at", "Send reply number N (from 1) with a wrong checksum.", 1, std::numeric_limits<int>::max(),
          [](PrinterOptions& o, long long v) { o.badChecksumAtReply = static_cast<std::size_t>(v); }},
+        {"busy-at-packet", "Answer the image packet of this sequence number \"busy printing\" once.", 0,
+         std::numeric_limits<std::uint32_t>::max(),
+         [](PrinterOptions& o, long long v) { o.busyAtPacket = static_cast<std::uint32_t>(v); }},
         {"disconnect-at-packet", "Break the link with an error at the image packet of this sequence number.", 0,
          std::numeric_limits<std::uint32_t>::max(),
          [](PrinterOptions& o, long long v) { o.disconnectAtPacket = static_cast<std::uint32_t>(v); }},
@@ -62,6 +65,8 @@ std::variant<PrinterOptions, QString> parsePrinterOptions(const QStringList& arg
     const QCommandLineOption coverOpen(QStringLiteral("cover-open"), QStringLiteral("The film cover is open."));
     const QCommandLineOption busyOnce(QStringLiteral("busy-once"),
                                       QStringLiteral("Answer the first printer-status request \"busy printing\"."));
+    const QCommandLineOption busyAtEnd(QStringLiteral("busy-at-end"),
+                                       QStringLiteral("Answer the end of the image transfer \"busy printing\" once."));
     const QCommandLineOption silent(QStringLiteral("silent-to-connections"),
                                     QStringLiteral("Never answer a connection request."));
     const QCommandLineOption poweredOff(QStringLiteral("adapter-off"), QStringLiteral("Start with the adapter off."));
@@ -70,7 +75,8 @@ std::variant<PrinterOptions, QString> parsePrinterOptions(const QStringList& arg
     const QCommandLineOption transcript(QStringLiteral("transcript"),
                                         QStringLiteral("File that receives every frame as it passes."),
                                         QStringLiteral("file"));
-    parser.addOptions({socket, generation, name, model, coverOpen, busyOnce, silent, poweredOff, images, transcript});
+    parser.addOptions(
+        {socket, generation, name, model, coverOpen, busyOnce, busyAtEnd, silent, poweredOff, images, transcript});
     std::vector<QCommandLineOption> numbers;
     for (const NumberOption& option : numberOptions()) {
         numbers.emplace_back(option.name, option.description, QStringLiteral("n"));
@@ -104,6 +110,7 @@ std::variant<PrinterOptions, QString> parsePrinterOptions(const QStringList& arg
     }
     options.printer.coverOpen = parser.isSet(coverOpen);
     options.busyOnce = parser.isSet(busyOnce);
+    options.busyAtTransferEnd = parser.isSet(busyAtEnd);
     options.silentToConnections = parser.isSet(silent);
     options.startPoweredOff = parser.isSet(poweredOff);
     options.imageFolder = parser.value(images);

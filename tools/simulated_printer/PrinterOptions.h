@@ -18,6 +18,8 @@ struct PrinterOptions {
     PrinterSettings printer;
     bool startPoweredOff = false;
     bool busyOnce = false;
+    std::optional<std::uint32_t> busyAtPacket;
+    bool busyAtTransferEnd = false;
     bool silentToConnections = false;
     std::optional<std::size_t> silenceAfter;
     std::optional<std::size_t> badChecksumAtReply;

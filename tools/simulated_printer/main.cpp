@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
     if (options.busyOnce) {
         printer.model().busyOnce();
     }
+    if (options.busyAtPacket) {
+        printer.model().answerPacketWith(*options.busyAtPacket, PelikoResult::NOW_PRINTING_ERROR);
+    }
+    if (options.busyAtTransferEnd) {
+        printer.model().answerNextWith(SID::PRINT_IMAGE_DOWNLOAD_END, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
+    }
     if (options.silenceAfter) {
         printer.silenceAfter(*options.silenceAfter);
     }

@@ -300,9 +300,9 @@ void PrinterEventHandlers::taskRunning(PelikoService* service, int progress, Pel
     service->central().appState = Stage::PRINTING;
 }
 
-void PrinterEventHandlers::taskError(PelikoService*, const PelikoError& error, PelikoTask task) {
+void PrinterEventHandlers::taskError(PelikoService*, const PelikoError& error, PelikoTask task, bool closesTask) {
     const QString result = resultText(error.resultCode());
-    if (error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
+    if (!closesTask && error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
         // The link asks the busy printer again after its print time and the
         // print goes on: nothing for the user to decide.
         Log::file(("COMMUNICATION LOG : PRINTER BUSY, ASKED AGAIN AFTER ITS PRINT TIME " + result).toStdString());

@@ -46,7 +46,9 @@ public:
                              const std::optional<PelikoError>& error);
     void didFailToConnect(PelikoService* service, const PeripheralPtr& peripheral);
     void taskRunning(PelikoService* service, int progress, PelikoTask task);
-    void taskError(PelikoService* service, const PelikoError& error, PelikoTask task);
+    // Silent only about a busy printer that the task asks again; every
+    // closing task error raises its alert, whatever its result.
+    void taskError(PelikoService* service, const PelikoError& error, PelikoTask task, bool closesTask);
     void didEnd(PelikoService* service, PelikoTask task);
     void didChangeBluetoothState(PelikoService* service, BluetoothState state,
                                  const std::optional<PelikoError>& connectionError);

@@ -49,8 +49,9 @@ void PelikoServiceSignals::pelikoService(PelikoService& service, int progress, P
     emit taskRunning(&service, progress, task);
 }
 
-void PelikoServiceSignals::pelikoService(PelikoService& service, const PelikoError& error, PelikoTask task) {
-    emit taskError(&service, error, task);
+void PelikoServiceSignals::pelikoService(PelikoService& service, const PelikoError& error, PelikoTask task,
+                                         bool closesTask) {
+    emit taskError(&service, error, task, closesTask);
 }
 
 void PelikoServiceSignals::pelikoServiceDidEnd(PelikoService& service, PelikoTask task) {

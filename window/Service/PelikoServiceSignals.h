@@ -43,7 +43,8 @@ public:
     void pelikoServiceDidUpdateDeviceName(PelikoService& service, const PeripheralPtr& didUpdateDeviceName) override;
     void pelikoServiceDidStart(PelikoService& service, PelikoTask didStart) override;
     void pelikoService(PelikoService& service, int taskRunning, PelikoTask task) override;
-    void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task) override;
+    void pelikoService(PelikoService& service, const PelikoError& taskError, PelikoTask task,
+                       bool closesTask) override;
     void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd) override;
     void pelikoService(PelikoService& service, PelikoResult didFoundAudioMorvi) override;
     void pelikoService(PelikoService& service, const std::shared_ptr<AudioMorviData>& didFinishDownloadingAudioMorvi,
@@ -81,7 +82,8 @@ signals:
     // Every task: start, progress 0 to 100, error, end.
     void taskDidStart(peliko::PelikoService* service, peliko::PelikoTask task);
     void taskRunning(peliko::PelikoService* service, int progress, peliko::PelikoTask task);
-    void taskError(peliko::PelikoService* service, const peliko::PelikoError& error, peliko::PelikoTask task);
+    void taskError(peliko::PelikoService* service, const peliko::PelikoError& error, peliko::PelikoTask task,
+                   bool closesTask);
     void taskDidEnd(peliko::PelikoService* service, peliko::PelikoTask task);
 
     // The camera upload task.

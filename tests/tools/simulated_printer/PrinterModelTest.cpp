@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace peliko::simulator {
 namespace {
 
@@ -245,6 +247,21 @@ TEST_F(PrinterModelTest, AnswersTheNextStatusRequestBusyOnceAndThenAsUsual) {
     printer_.answerNextWith(SID::PRINT_IMAGE_DOWNLOAD, std::nullopt, PelikoResult::OTHER_PRINT_ERROR);
     printer_.answer(announce(171));
     EXPECT_EQ(resultOf(printer_.answer(packet(0, Bytes(171)))), PelikoResult::OTHER_PRINT_ERROR);
+}
+
+TEST_F(PrinterModelTest, AnswersTheDataPacketOfItsSequenceNumberWithTheResultAndDoesNotTakeIt) {
+    printer_.answerPacketWith(1, PelikoResult::NOW_PRINTING_ERROR);
+    printer_.answer(announce(400));
+    EXPECT_EQ(resultOf(printer_.answer(packet(0, Bytes(171, 1)))), PelikoResult::OK);
+    EXPECT_EQ(resultOf(printer_.answer(packet(1, Bytes(171, 2)))), PelikoResult::NOW_PRINTING_ERROR);
+    EXPECT_EQ(resultOf(printer_.answer(packet(1, Bytes(171, 2)))), PelikoResult::OK) << "once";
+    EXPECT_EQ(resultOf(printer_.answer(packet(2, Bytes(171, 3)))), PelikoResult::OK);
+    EXPECT_EQ(resultOf(printer_.answer(request(SID::PRINT_IMAGE_DOWNLOAD_END))), PelikoResult::OK);
+    Bytes image(400, 3);
+    std::fill_n(image.begin(), 342, 2);
+    std::fill_n(image.begin(), 171, 1);
+    ASSERT_EQ(printer_.receivedImages().size(), 1u);
+    EXPECT_EQ(printer_.receivedImages()[0], image) << "the refused packet was not taken";
 }
 
 } // namespace
