@@ -11,12 +11,14 @@
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/PelikoService.h"
 #include "panes/Bluetooth/PrinterRow.h"
+#include "panes/Shared/PaneGroupBox.h"
 #include "panes/Views/BusySpinner.h"
-#include "panes/Views/PaneGroupBox.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/Service/BluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
+#include "window/Views/ElidedLabel.h"
 #include "window/Views/MainWindow.h"
+#include "window/Views/PlainLabel.h"
 #include "window/Views/UnderlinedLink.h"
 
 #include <QHBoxLayout>
@@ -25,13 +27,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace peliko {
 namespace {
 
-constexpr int kGroupLeading = 18;
-constexpr int kGroupTop = 5;
-constexpr int kColumnLeading = 10;
-constexpr int kColumnWidth = 460;
 constexpr int kColumnHeight = 350;
 constexpr int kConnectedLabelWidth = 140;
 constexpr int kConnectableLabelWidth = 128;
@@ -45,12 +45,6 @@ constexpr int kLinkWidth = 450;
 constexpr int kFirmwareRowHeight = 20;
 constexpr int kFirmwareRowWidth = 320;
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 CommunicationSettingItem::CommunicationSettingItem(MainViewModel& model, PelikoService& service, QWidget* parent)
@@ -60,17 +54,17 @@ CommunicationSettingItem::CommunicationSettingItem(MainViewModel& model, PelikoS
     column->setSpacing(0);
     for (const auto& [title, content] : {std::pair{Strings::bluetoothConnection(), makeConnectionColumn()},
                                          std::pair{Strings::printerFirmware(), makeFirmwareRow()}}) {
-        column->addWidget(placedGroupBox(title, content, kGroupLeading, kGroupTop, kColumnLeading, this), 0,
+        column->addWidget(placedGroupBox(title, content, kGroupTop, kGroupContentLeading, this), 0,
                           Qt::AlignLeft | Qt::AlignTop);
     }
     column->addStretch();
     followState();
-    rebuildList();
+    updateList();
 }
 
 QWidget* CommunicationSettingItem::makeConnectionColumn() {
     auto* content = new QWidget(this);
-    content->setFixedSize(kColumnWidth, kColumnHeight);
+    content->setFixedSize(kGroupColumnWidth, kColumnHeight);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -80,7 +74,7 @@ QWidget* CommunicationSettingItem::makeConnectionColumn() {
     connectedLabel->setFixedWidth(kConnectedLabelWidth);
     connectedRow->addWidget(connectedLabel);
     connectedRow->addWidget(plainLabel(QStringLiteral(":"), content));
-    connectedDeviceName_ = plainLabel(model_.connectedDeviceDisplay().connectedDeviceName(), content);
+    connectedDeviceName_ = new ElidedLabel(model_.connectedDeviceDisplay().connectedDeviceName(), content);
     connectedRow->addWidget(connectedDeviceName_, 1);
     column->addLayout(connectedRow);
 
@@ -123,7 +117,7 @@ QWidget* CommunicationSettingItem::makeConnectionColumn() {
 
 QWidget* CommunicationSettingItem::makeFirmwareRow() {
     auto* content = new QWidget(this);
-    content->setFixedSize(kColumnWidth, kFirmwareRowHeight);
+    content->setFixedSize(kGroupColumnWidth, kFirmwareRowHeight);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     auto* versionRow = new QWidget(content);
@@ -133,9 +127,8 @@ QWidget* CommunicationSettingItem::makeFirmwareRow() {
     versionLayout->setSpacing(2);
     versionLayout->addWidget(plainLabel(Strings::firmwareVersion(), versionRow));
     versionLayout->addWidget(plainLabel(QStringLiteral(":"), versionRow));
-    firmwareVersion_ = plainLabel(model_.printerInfo().firmwareVersion(), versionRow);
-    versionLayout->addWidget(firmwareVersion_);
-    versionLayout->addStretch();
+    firmwareVersion_ = new ElidedLabel(model_.printerInfo().firmwareVersion(), versionRow);
+    versionLayout->addWidget(firmwareVersion_, 1);
     row->addWidget(versionRow);
     row->addStretch();
     return content;
@@ -147,9 +140,9 @@ void CommunicationSettingItem::followState() {
     PelikoServiceSignals& reports = model_.serviceReports();
 
     connect(&devices, &DeviceList::connectedDeviceNameChanged, this,
-            [this, &devices] { connectedDeviceName_->setText(devices.connectedDeviceName()); });
+            [this, &devices] { connectedDeviceName_->setFullText(devices.connectedDeviceName()); });
     connect(&model_.printerInfo(), &PrinterInfo::firmwareVersionChanged, this,
-            [this] { firmwareVersion_->setText(model_.printerInfo().firmwareVersion()); });
+            [this] { firmwareVersion_->setFullText(model_.printerInfo().firmwareVersion()); });
     connect(&events, &EventHandler::searchChanged, this, [this, &events] { searchButton_->setText(events.search()); });
     connect(&events, &EventHandler::opacChanged, this, [this, &events] { searchSpinner_->setOpaque(events.opac()); });
     searchSpinner_->setOpaque(events.opac());
@@ -157,17 +150,17 @@ void CommunicationSettingItem::followState() {
     // A printer's state has no signal of its own: the rows are read again
     // whenever the list or the selection changes and whenever the link
     // reports on a printer's connection.
-    connect(&devices, &DeviceList::scannedBLEDevicesChanged, this, &CommunicationSettingItem::rebuildList);
-    connect(&devices, &DeviceList::connectedDeviceChanged, this, &CommunicationSettingItem::rebuildList);
+    connect(&devices, &DeviceList::scannedBLEDevicesChanged, this, &CommunicationSettingItem::updateList);
+    connect(&devices, &DeviceList::connectedDeviceChanged, this, &CommunicationSettingItem::updateList);
     connect(&model_, &MainViewModel::selectedDeviceChanged, this, &CommunicationSettingItem::showSelection);
-    connect(&reports, &PelikoServiceSignals::didConnect, this, &CommunicationSettingItem::rebuildList);
+    connect(&reports, &PelikoServiceSignals::didConnect, this, &CommunicationSettingItem::updateList);
     connect(&reports, &PelikoServiceSignals::didFetchConnectedDeviceDetails, this,
-            &CommunicationSettingItem::rebuildList);
-    connect(&reports, &PelikoServiceSignals::didDisconnectDevice, this, &CommunicationSettingItem::rebuildList);
-    connect(&reports, &PelikoServiceSignals::didFailToConnect, this, &CommunicationSettingItem::rebuildList);
-    connect(&reports, &PelikoServiceSignals::didUpdateDeviceName, this, &CommunicationSettingItem::rebuildList);
-    connect(&reports, &PelikoServiceSignals::didUpdate, this, &CommunicationSettingItem::rebuildList);
-    connect(&reports, &PelikoServiceSignals::didChangeBluetoothState, this, &CommunicationSettingItem::rebuildList);
+            &CommunicationSettingItem::updateList);
+    connect(&reports, &PelikoServiceSignals::didDisconnectDevice, this, &CommunicationSettingItem::updateList);
+    connect(&reports, &PelikoServiceSignals::didFailToConnect, this, &CommunicationSettingItem::updateList);
+    connect(&reports, &PelikoServiceSignals::didUpdateDeviceName, this, &CommunicationSettingItem::updateList);
+    connect(&reports, &PelikoServiceSignals::didUpdate, this, &CommunicationSettingItem::updateList);
+    connect(&reports, &PelikoServiceSignals::didChangeBluetoothState, this, &CommunicationSettingItem::updateList);
 }
 
 bool CommunicationSettingItem::checkBluetoothState() {
@@ -204,7 +197,7 @@ void CommunicationSettingItem::search() {
     events.setOpac(!newFlag);
 }
 
-void CommunicationSettingItem::rowButtonPressed(const PeripheralPtr& peripheral) {
+void CommunicationSettingItem::rowButtonPressed(PeripheralPtr peripheral) {
     const bool connected = peripheral->state() == PeripheralState::connected;
     // A disconnect the user asked for is no printer switching off unexpectedly.
     service_.central().isManualDisConnect = connected;
@@ -225,15 +218,38 @@ void CommunicationSettingItem::rowButtonPressed(const PeripheralPtr& peripheral)
     }
 }
 
-void CommunicationSettingItem::rebuildList() {
+PrinterRow* CommunicationSettingItem::row(int index) const {
+    return static_cast<PrinterRow*>(printerList_->itemWidget(printerList_->item(index)));
+}
+
+// A row that is rebuilt under the pointer loses the press on its button, its
+// hover and its focus, and the list scrolls back to the top: advertisements
+// come every second, so each listed printer keeps its row.
+void CommunicationSettingItem::updateList() {
     const QSignalBlocker quiet(printerList_);
-    printerList_->clear();
-    for (const DeviceList::Peripheral& peripheral : model_.connectedDeviceDisplay().scannedBLEDevices()) {
-        auto* item = new QListWidgetItem(printerList_);
-        auto* row = new PrinterRow(peripheral, service_.central().deviceName(*peripheral));
-        connect(row, &PrinterRow::buttonPressed, this, &CommunicationSettingItem::rowButtonPressed);
-        item->setSizeHint(row->sizeHint());
-        printerList_->setItemWidget(item, row);
+    const std::vector<DeviceList::Peripheral>& printers = model_.connectedDeviceDisplay().scannedBLEDevices();
+    for (int index = printerList_->count() - 1; index >= 0; --index) {
+        if (std::find(printers.begin(), printers.end(), row(index)->peripheral()) == printers.end()) {
+            delete printerList_->takeItem(index);
+        }
+    }
+    // The rows before `index` are the printers before it, in their order.
+    for (int index = 0; index < static_cast<int>(printers.size()); ++index) {
+        const DeviceList::Peripheral& printer = printers[static_cast<std::size_t>(index)];
+        const std::optional<std::string> name = service_.central().deviceName(*printer);
+        if (index < printerList_->count() && row(index)->peripheral() == printer) {
+            row(index)->showPrinter(name);
+            continue;
+        }
+        auto* item = new QListWidgetItem;
+        printerList_->insertItem(index, item);
+        auto* printerRow = new PrinterRow(printer, name);
+        connect(printerRow, &PrinterRow::buttonPressed, this, &CommunicationSettingItem::rowButtonPressed);
+        item->setSizeHint(printerRow->sizeHint());
+        printerList_->setItemWidget(item, printerRow);
+    }
+    while (printerList_->count() > static_cast<int>(printers.size())) {
+        delete printerList_->takeItem(printerList_->count() - 1);
     }
     showSelection();
 }
@@ -241,18 +257,15 @@ void CommunicationSettingItem::rebuildList() {
 void CommunicationSettingItem::showSelection() {
     const QSignalBlocker quiet(printerList_);
     for (int index = 0; index < printerList_->count(); ++index) {
-        QListWidgetItem* item = printerList_->item(index);
-        auto* row = static_cast<PrinterRow*>(printerList_->itemWidget(item));
-        const bool isSelected = row->peripheral() == model_.selectedDevice();
-        row->setHighlighted(isSelected);
-        item->setSelected(isSelected);
+        const bool isSelected = row(index)->peripheral() == model_.selectedDevice();
+        row(index)->setHighlighted(isSelected);
+        printerList_->item(index)->setSelected(isSelected);
     }
 }
 
 void CommunicationSettingItem::listSelectionChanged() {
     const QList<QListWidgetItem*> chosen = printerList_->selectedItems();
-    const auto* row = chosen.isEmpty() ? nullptr : static_cast<PrinterRow*>(printerList_->itemWidget(chosen.front()));
-    model_.setSelectedDevice(row ? row->peripheral() : nullptr);
+    model_.setSelectedDevice(chosen.isEmpty() ? nullptr : row(printerList_->row(chosen.front()))->peripheral());
 }
 
 } // namespace peliko

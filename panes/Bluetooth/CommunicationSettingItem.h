@@ -4,15 +4,16 @@
 
 #include <QWidget>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 
 namespace peliko {
 
 class BusySpinner;
+class ElidedLabel;
 class MainViewModel;
 class PelikoService;
+class PrinterRow;
 class UnderlinedLink;
 
 // The Bluetooth tab: the connected printer's name, the search for printers
@@ -34,8 +35,8 @@ public:
     BusySpinner& searchSpinner() const { return *searchSpinner_; }
     QListWidget& printerList() const { return *printerList_; }
     UnderlinedLink& troubleLink() const { return *troubleLink_; }
-    QLabel& connectedDeviceName() const { return *connectedDeviceName_; }
-    QLabel& firmwareVersion() const { return *firmwareVersion_; }
+    ElidedLabel& connectedDeviceName() const { return *connectedDeviceName_; }
+    ElidedLabel& firmwareVersion() const { return *firmwareVersion_; }
 
 private:
     QWidget* makeConnectionColumn();
@@ -43,21 +44,23 @@ private:
     void followState();
 
     void search();
-    void rowButtonPressed(const PeripheralPtr& peripheral);
-    // The rows again from the found printers and each one's state now.
-    void rebuildList();
+    void rowButtonPressed(PeripheralPtr peripheral);
+    // One row per found printer, in their order, each showing the printer's
+    // name and state now; rows are made and removed only as printers come and go.
+    void updateList();
+    PrinterRow* row(int index) const;
     // The selected printer's row highlighted and selected, the others not.
     void showSelection();
     void listSelectionChanged();
 
     MainViewModel& model_;
     PelikoService& service_;
-    QLabel* connectedDeviceName_ = nullptr;
+    ElidedLabel* connectedDeviceName_ = nullptr;
     BusySpinner* searchSpinner_ = nullptr;
     QPushButton* searchButton_ = nullptr;
     QListWidget* printerList_ = nullptr;
     UnderlinedLink* troubleLink_ = nullptr;
-    QLabel* firmwareVersion_ = nullptr;
+    ElidedLabel* firmwareVersion_ = nullptr;
 };
 
 } // namespace peliko

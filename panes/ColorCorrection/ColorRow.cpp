@@ -4,7 +4,6 @@
 #include "RowLabel.h"
 
 #include "core/Model/ColorGradientValue.h"
-#include "core/PostHog/DatasForPostHog.h"
 
 #include <QLabel>
 
@@ -16,6 +15,7 @@ ColorRow::ColorRow(std::vector<GridColumn> columns, const QString& label1, const
     : QWidget(parent),
       columns_(std::move(columns)),
       environment_(environment),
+      target_(CorrectionTarget::colorBalance(index)),
       dot1_(new ColorDot(color1, this)),
       label1_(rowLabel(label1, this)),
       gradientSlider_(new GradientSlider([] {}, value, {static_cast<double>(kLowestCorrection),
@@ -23,34 +23,17 @@ ColorRow::ColorRow(std::vector<GridColumn> columns, const QString& label1, const
                                          {color1, color2}, this)),
       dot2_(new ColorDot(color2, this)),
       label2_(rowLabel(label2, this)),
-      textFieldOverlay_(new TextFieldOverlay(value, range, [this, index](qint64 v) { valueCommit(v, index); },
+      textFieldOverlay_(new TextFieldOverlay(value, range, [this](qint64 v) { valueCommit(v); },
                                              this)) {
     setFixedHeight(kHeight + GradientSlider::kOverhang.bottom());
 }
 
-void ColorRow::valueCommit(qint64 v, int index) {
+void ColorRow::valueCommit(qint64 v) {
     if (v < kLowestCorrection || v > kHighestCorrection) {
         return;
     }
-    DatasForPostHog& analytics = DatasForPostHog::shared();
-    switch (index) {
-    case 0:
-        environment_.colorValues.setValueCR(v);
-        analytics.valueCR = v;
-        break;
-    case 1:
-        environment_.colorValues.setValueMG(v);
-        analytics.valueMG = v;
-        break;
-    case 2:
-        environment_.colorValues.setValueYB(v);
-        analytics.valueYB = v;
-        break;
-    default:
-        break;
-    }
+    environment_.commit(target_, v);
     slider_.setValue(v);
-    environment_.startCorrection();
 }
 
 void ColorRow::resizeEvent(QResizeEvent*) {

@@ -32,7 +32,7 @@ public:
 
     // Takes an accepted value of the row: into the corrections and the
     // analytics values, then a correction of the preview.
-    void valueCommit(qint64 v, int index);
+    void valueCommit(qint64 v);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +40,7 @@ protected:
 private:
     std::vector<GridColumn> columns_;
     CorrectionEnvironment environment_;
+    const CorrectionTarget& target_;
     Slider slider_;
     ColorDot* dot1_;
     QLabel* label1_;

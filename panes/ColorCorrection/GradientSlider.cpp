@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace peliko {
 
@@ -58,20 +59,24 @@ void GradientSlider::paintEvent(QPaintEvent*) {
     painter.fillPath(thumb, Qt::black);
 }
 
+// The thumb's margins beside the track lie over the row's labels and gaps: a
+// press there is no press on the slider. A drag begun on the track may leave it.
 void GradientSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragChanged(event->position().x() - kOverhang.left());
+    const double x = event->position().x() - kOverhang.left();
+    if (event->button() == Qt::LeftButton && x >= 0 && x <= trackWidth()) {
+        dragging_ = true;
+        dragChanged(x);
     }
 }
 
 void GradientSlider::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
         dragChanged(event->position().x() - kOverhang.left());
     }
 }
 
 void GradientSlider::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && onEndGesture_) {
+    if (event->button() == Qt::LeftButton && std::exchange(dragging_, false) && onEndGesture_) {
         onEndGesture_();
     }
 }

@@ -12,8 +12,9 @@
 namespace peliko {
 
 // A horizontal slider drawn as a colour gradient with a triangular thumb
-// hanging from the track. A press or a drag writes the integer under the
-// pointer into the bound value; the slider commits nothing itself.
+// hanging from the track. A press on the track, and the drag it begins, write
+// the integer under the pointer into the bound value; the slider commits
+// nothing itself.
 class GradientSlider final : public QWidget {
     Q_OBJECT
 
@@ -58,6 +59,7 @@ private:
     Binding<qint64> value_;
     Range range_;
     std::vector<QColor> gradientColors_;
+    bool dragging_ = false;
 };
 
 } // namespace peliko

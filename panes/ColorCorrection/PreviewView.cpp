@@ -12,12 +12,12 @@ constexpr int kFrameOverhang = (PreviewView::kFrameSize.height() - PreviewView::
 } // namespace
 
 PreviewView::PreviewView(const QString& title, const QImage& frame, QWidget* parent)
-    : QWidget(parent), title_(title), frame_(frame) {
+    : QWidget(parent), title_(title), picture_(frame, kPictureSize) {
     setFixedSize(kFrameSize.width(), kFrameOverhang + kBoxSize.height() + kTitleGap + kTitleHeight);
 }
 
 void PreviewView::setImageData(const QByteArray& imageData) {
-    picture_ = QImage::fromData(imageData);
+    picture_.setImageData(imageData);
     update();
 }
 
@@ -26,20 +26,9 @@ QRect PreviewView::boxFrame() const { return QRect(QPoint(0, kFrameOverhang), kB
 void PreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect box = boxFrame();
-    if (!picture_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF target(box.x() + kImageCoordinates.x() - kPictureSize.width() / 2,
-                            box.y() + kImageCoordinates.y() - kPictureSize.height() / 2, kPictureSize.width(),
-                            kPictureSize.height());
-        painter.drawImage(target, picture_);
-    }
-    if (!frame_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRect frame(box.x() + (box.width() - kFrameSize.width()) / 2,
-                          box.y() + (box.height() - kFrameSize.height()) / 2, kFrameSize.width(),
-                          kFrameSize.height());
-        painter.drawImage(frame, frame_);
-    }
+    const QRect frame(box.x() + (box.width() - kFrameSize.width()) / 2,
+                      box.y() + (box.height() - kFrameSize.height()) / 2, kFrameSize.width(), kFrameSize.height());
+    picture_.paint(painter, box.topLeft() + kImageCoordinates, frame);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(0, box.bottom() + 1 + kTitleGap, width(), kTitleHeight), Qt::AlignCenter, title_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "panes/Shared/FramedPicture.h"
+
 #include <QWidget>
 
 namespace peliko {
@@ -23,7 +24,8 @@ public:
 
     // Bytes that do not decode leave only the frame.
     void setImageData(const QByteArray& imageData);
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return picture_.picture(); }
+    const FramedPicture& framedPicture() const { return picture_; }
 
     // Where the box lies in the view: the frame reaches beyond it above.
     QRect boxFrame() const;
@@ -33,8 +35,7 @@ protected:
 
 private:
     QString title_;
-    QImage frame_;
-    QImage picture_;
+    FramedPicture picture_;
 };
 
 } // namespace peliko

@@ -1,5 +1,7 @@
 #include "RowLabel.h"
 
+#include "window/Views/PlainLabel.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 namespace peliko {
 
 QLabel* rowLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(text, parent);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;
 }

@@ -3,7 +3,6 @@
 #include "RowLabel.h"
 
 #include "core/Model/ColorGradientValue.h"
-#include "core/PostHog/DatasForPostHog.h"
 
 #include <QLabel>
 
@@ -15,41 +14,25 @@ SingleSliderRow::SingleSliderRow(std::vector<GridColumn> columns, const QString&
     : QWidget(parent),
       columns_(std::move(columns)),
       environment_(environment),
+      target_(CorrectionTarget::tone(index)),
       label_(rowLabel(label, this)),
       gradientSlider_(new GradientSlider([] {}, value, {static_cast<double>(kLowestCorrection),
                                                         static_cast<double>(kHighestCorrection)},
                                          {QColor(Qt::gray)}, this)),
       minus_(rowLabel(QStringLiteral("-"), this)),
       plus_(rowLabel(QStringLiteral("+"), this)),
-      textFieldOverlay_(new TextFieldOverlay(value, range, [this, index](qint64 v) { valueCommit(v, index); },
+      textFieldOverlay_(new TextFieldOverlay(value, range, [this](qint64 v) { valueCommit(v); },
                                              this)) {
     plus_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     setFixedHeight(kHeight);
 }
 
-void SingleSliderRow::valueCommit(qint64 v, int index) {
+void SingleSliderRow::valueCommit(qint64 v) {
     if (v < kLowestCorrection || v > kHighestCorrection) {
         return;
     }
-    DatasForPostHog& analytics = DatasForPostHog::shared();
-    switch (index) {
-    case 0:
-        environment_.colorValues.setBrightnessValue(v);
-        analytics.brightnessValue = v;
-        break;
-    case 1:
-        environment_.colorValues.setContrastValue(v);
-        analytics.contrastValue = v;
-        break;
-    case 2:
-        environment_.colorValues.setSaturationValue(v);
-        analytics.saturationValue = v;
-        break;
-    default:
-        break;
-    }
+    environment_.commit(target_, v);
     slider_.setValue(v);
-    environment_.startCorrection();
 }
 
 void SingleSliderRow::resizeEvent(QResizeEvent*) {

@@ -3,6 +3,7 @@
 #include "core/DecimalInteger.h"
 #include "core/Model/EventHandler.h"
 #include "core/Strings.h"
+#include "panes/Shared/BareLineEdit.h"
 #include "panes/Shared/MessageSheet.h"
 #include "window/Views/FocusClearing.h"
 
@@ -10,7 +11,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
+
+#include <utility>
 
 namespace peliko {
 
@@ -27,26 +29,31 @@ bool changesEditing(const QFocusEvent& event) {
 } // namespace
 
 SliderTextField::SliderTextField(Binding<qint64> value, std::function<void(qint64)> onChanged, QWidget* parent)
-    : QWidget(parent), value_(std::move(value)), onChanged_(std::move(onChanged)), lineEdit_(new QLineEdit(this)) {
-    lineEdit_->setFrame(false);
-    lineEdit_->setAlignment(Qt::AlignCenter);
-    lineEdit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette palette = lineEdit_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    lineEdit_->setPalette(palette);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lineEdit_);
+    : QWidget(parent),
+      value_(std::move(value)),
+      onChanged_(std::move(onChanged)),
+      lineEdit_(fillWithBareLineEdit(*this)) {
     lineEdit_->installEventFilter(this);
 
     connect(lineEdit_, &QLineEdit::textChanged, this, [this](const QString& typed) { setText(typed); });
     // The text follows the value once the change that set it has run to its
     // end, as a view redraws after its state changed; the text rule that
-    // wrote the value finishes first.
+    // wrote the value finishes first. A text typed since then is newer than
+    // the value and stays: "51" typed quickly keeps its sheet.
     value_.onChange(this, [this] {
-        QMetaObject::invokeMethod(this, [this] { setText(QString::number(value_.get())); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, textAtChange = text_] {
+                if (text_ == textAtChange) {
+                    setText(QString::number(value_.get()));
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
+
+// The sheet goes with the field, and with it the hold on the print.
+SliderTextField::~SliderTextField() { releasePrint(); }
 
 void SliderTextField::setText(const QString& text) {
     if (text == text_) {
@@ -116,6 +123,7 @@ void SliderTextField::checkEditing() {
                                          QStringLiteral("00")};
     if (kIncomplete.contains(text_)) {
         setShowSheet(true);
+        holdsPrint_ = true;
         EventHandler::showSheet = true;
     }
 }
@@ -140,6 +148,7 @@ void SliderTextField::setShowSheet(bool value) {
     }
     showSheet_ = value;
     if (!value) {
+        releasePrint();
         if (sheet_) {
             sheet_->dismiss();
         }
@@ -161,6 +170,12 @@ void SliderTextField::confirmSheet() {
     setShowSheet(false);
     EventHandler::showSheet = false;
     clearKeyWindowFirstResponder();
+}
+
+void SliderTextField::releasePrint() {
+    if (std::exchange(holdsPrint_, false)) {
+        EventHandler::showSheet = false;
+    }
 }
 
 } // namespace peliko

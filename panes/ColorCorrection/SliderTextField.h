@@ -22,7 +22,8 @@ struct IntTextFieldConfig {
 // A small integer field bound to a correction value. It filters what is
 // typed, accepts -50 to 50 and reports each accepted value; anything else,
 // and an entry left incomplete, raises its invalid-value sheet, whose OK
-// brings the entry back into range.
+// brings the entry back into range. The sheet of an incomplete entry holds
+// the print back for as long as it is up, whichever way it goes down.
 class SliderTextField final : public QWidget {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ public:
     static constexpr qint64 kHighest = 50;
 
     SliderTextField(Binding<qint64> value, std::function<void(qint64)> onChanged, QWidget* parent = nullptr);
+    ~SliderTextField() override;
 
     void setIntTextFieldConfig(IntTextFieldConfig config) { config_ = config; }
     IntTextFieldConfig intTextFieldConfig() const { return config_; }
@@ -59,6 +61,8 @@ private:
     void checkEditing();
     void setShowSheet(bool value);
     void confirmSheet();
+    // Lets the print go on if this field's sheet held it back.
+    void releasePrint();
 
     Binding<qint64> value_;
     std::function<void(qint64)> onChanged_;
@@ -66,6 +70,7 @@ private:
     QLineEdit* lineEdit_;
     QString text_;
     bool showSheet_ = false;
+    bool holdsPrint_ = false;
     bool shown_ = false;
     QPointer<MessageSheet> sheet_;
 };

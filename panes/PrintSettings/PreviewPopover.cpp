@@ -1,6 +1,7 @@
 #include "PreviewPopover.h"
 
 #include "core/Strings.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -18,15 +19,17 @@ constexpr int kAnchorGap = 4;
 } // namespace
 
 PreviewPopover::PreviewPopover(const QImage& frame, QWidget* anchor)
-    : QWidget(anchor, Qt::Popup), anchor_(anchor), frame_(frame), okButton_(new QPushButton(Strings::ok(), this)) {
+    : QWidget(anchor, Qt::Popup),
+      anchor_(anchor),
+      picture_(frame, kPictureFrame),
+      okButton_(new QPushButton(Strings::ok(), this)) {
     setFixedSize(kSize);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
 
-    auto* caption = new QLabel(Strings::printPreviewtext(), this);
-    caption->setTextFormat(Qt::PlainText);
+    QLabel* caption = plainLabel(Strings::printPreviewtext(), this);
     caption->move(kCaptionPosition);
     caption->adjustSize();
 
@@ -39,7 +42,7 @@ PreviewPopover::PreviewPopover(const QImage& frame, QWidget* anchor)
 }
 
 void PreviewPopover::setImageData(const QByteArray& imageData) {
-    picture_ = QImage::fromData(imageData);
+    picture_.setImageData(imageData);
     update();
 }
 
@@ -56,19 +59,10 @@ void PreviewPopover::present() {
 
 void PreviewPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!picture_.isNull()) {
-        // The picture's frame is centred in the pop-over, 2 points lower.
-        const QPointF frameTopLeft((width() - kPictureFrame.width()) / 2.0,
-                                   (height() - kPictureFrame.height() - kPictureTop) / 2.0 + kPictureTop);
-        const QRectF target(frameTopLeft.x() + kImageCoordinates.x() - kPictureFrame.width() / 2.0,
-                            frameTopLeft.y() + kImageCoordinates.y() - kPictureFrame.height() / 2.0,
-                            kPictureFrame.width(), kPictureFrame.height());
-        painter.drawImage(target, picture_);
-    }
-    if (!frame_.isNull()) {
-        painter.drawImage(rect(), frame_);
-    }
+    // The picture's frame is centred in the pop-over, 2 points lower.
+    const QPointF frameTopLeft((width() - kPictureFrame.width()) / 2.0,
+                               (height() - kPictureFrame.height() - kPictureTop) / 2.0 + kPictureTop);
+    picture_.paint(painter, frameTopLeft + kImageCoordinates, rect());
 }
 
 void PreviewPopover::hideEvent(QHideEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "panes/Shared/FramedPicture.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -24,7 +25,8 @@ public:
 
     // Bytes that do not decode leave only the frame.
     void setImageData(const QByteArray& imageData);
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return picture_.picture(); }
+    const FramedPicture& framedPicture() const { return picture_; }
 
     // Opens next to the anchor, above it when there is room.
     void present();
@@ -42,8 +44,7 @@ protected:
 
 private:
     QWidget* anchor_;
-    QImage frame_;
-    QImage picture_;
+    FramedPicture picture_;
     QPushButton* okButton_;
 };
 

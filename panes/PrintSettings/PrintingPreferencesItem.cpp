@@ -12,11 +12,13 @@
 #include "core/Model/PrinterInfo.h"
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/Strings.h"
+#include "panes/Shared/FramedPicture.h"
 #include "panes/Shared/MessageSheet.h"
+#include "panes/Shared/PaneGroupBox.h"
 #include "core/NamedResources.h"
-#include "panes/Shared/TitledGroupBox.h"
 #include "window/Views/FilmInfo.h"
 #include "window/Views/FocusClearing.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,10 +31,8 @@ namespace peliko {
 
 namespace {
 
-constexpr int kGroupLeading = 18;
-constexpr int kGroupTop = 5;
-constexpr QSize kFilmContent{460, 180};
-constexpr QSize kModeContent{460, 63};
+constexpr QSize kFilmContent{kGroupColumnWidth, 180};
+constexpr QSize kModeContent{kGroupColumnWidth, 63};
 constexpr QSize kDirectionContent{210, 85};
 constexpr QSize kCopiesContent{226, 85};
 constexpr int kModeLabelWidth = 250;
@@ -42,12 +42,6 @@ constexpr QSize kCopiesBox{48, 22};
 constexpr QSize kCopiesField{36, 22};
 const QString kColon = QStringLiteral(":");
 constexpr int kDefaultSpacing = 8;
-
-QLabel* plainText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A fixed-size content area, its items placed `leading` from its leading edge.
 QWidget* contentArea(QSize size, int leading, QLayout* items) {
@@ -84,9 +78,7 @@ PrintingPreferencesItem::PrintingPreferencesItem(Binding<bool> showingImagePrevi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setAlignment(Qt::AlignTop | Qt::AlignLeading);
-    column->addSpacing(kGroupTop);
     column->addWidget(filmGroup(), 0, Qt::AlignLeading);
-    column->addSpacing(kGroupTop);
     column->addWidget(modeGroup(), 0, Qt::AlignLeading);
     column->addSpacing(kGroupTop);
     auto* lowerRow = new QHBoxLayout;
@@ -116,9 +108,8 @@ QWidget* PrintingPreferencesItem::filmGroup() {
     connect(&printerInfo_, &PrinterInfo::filmRemainingChanged, this,
             [this] { remainingFilmRow_->setFilmInfoResult(checkingRemainingFilm()); });
 
-    auto* group = new TitledGroupBox(Strings::filmInfo(), contentArea(kFilmContent, 10, rows), this);
-    group->setContentsMargins(kGroupLeading, 0, 0, 0);
-    return group;
+    return placedGroupBox(Strings::filmInfo(), contentArea(kFilmContent, kGroupContentLeading, rows), kGroupTop,
+                          PaneGroupBox::kInset, this);
 }
 
 QWidget* PrintingPreferencesItem::modeGroup() {
@@ -148,9 +139,9 @@ QWidget* PrintingPreferencesItem::modeGroup() {
     });
 
     auto* row = new QHBoxLayout;
-    auto* label = plainText(Strings::imageQualitymode(), nullptr);
+    auto* label = plainLabel(Strings::imageQualitymode(), nullptr);
     label->setFixedWidth(kModeLabelWidth);
-    auto* colon = plainText(kColon, nullptr);
+    auto* colon = plainLabel(kColon, nullptr);
     colon->setFixedWidth(kColonWidth);
     colon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     row->addWidget(label, 0, Qt::AlignTop);
@@ -162,9 +153,8 @@ QWidget* PrintingPreferencesItem::modeGroup() {
     centred->addLayout(row);
     centred->addStretch();
 
-    auto* group = new TitledGroupBox(Strings::printSetting(), contentArea(kModeContent, 10, centred), this);
-    group->setContentsMargins(kGroupLeading, 0, 0, 0);
-    return group;
+    return placedGroupBox(Strings::printSetting(), contentArea(kModeContent, kGroupContentLeading, centred), kGroupTop,
+                          PaneGroupBox::kInset, this);
 }
 
 QWidget* PrintingPreferencesItem::directionGroup() {
@@ -192,9 +182,10 @@ QWidget* PrintingPreferencesItem::directionGroup() {
     pictureColumn->addWidget(previewButton_, 0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout;
     row->setAlignment(Qt::AlignCenter);
-    row->addWidget(plainText(Strings::landscape(), nullptr));
+    row->addWidget(plainLabel(Strings::landscape(), nullptr));
     row->addLayout(pictureColumn);
-    auto* group = new TitledGroupBox(Strings::printDirection(), contentArea(kDirectionContent, 5, row), this);
+    auto* group = new PaneGroupBox(Strings::printDirection(), contentArea(kDirectionContent, 5, row),
+                                   PaneGroupBox::kInset, this);
     // Only now, inside the pane: shown before it has a parent, the thumbnail
     // would flash up as a window of its own.
     thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
@@ -217,9 +208,10 @@ QWidget* PrintingPreferencesItem::copiesGroup() {
 
     auto* row = new QHBoxLayout;
     row->setAlignment(Qt::AlignCenter);
-    row->addWidget(plainText(Strings::numberOfPrintingCopies(), nullptr));
+    row->addWidget(plainLabel(Strings::numberOfPrintingCopies(), nullptr));
     row->addWidget(box);
-    return new TitledGroupBox(Strings::settingNumberOfPrinting(), contentArea(kCopiesContent, 10, row), this);
+    return new PaneGroupBox(Strings::settingNumberOfPrinting(), contentArea(kCopiesContent, kGroupContentLeading, row),
+                            PaneGroupBox::kInset, this);
 }
 
 QString PrintingPreferencesItem::checkingRemainingFilm() const {
@@ -233,12 +225,7 @@ std::optional<QImage> PrintingPreferencesItem::resizeImage(const QByteArray& ima
     if (source.isNull()) {
         return std::nullopt;
     }
-    QImage resized(targetSize, QImage::Format_ARGB32_Premultiplied);
-    resized.fill(Qt::transparent);
-    QPainter painter(&resized);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-    painter.drawImage(QRect(QPoint(0, 0), targetSize), source);
-    return resized;
+    return averagedDownscale(source, targetSize).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void PrintingPreferencesItem::setShowSheet(bool value) {
@@ -246,9 +233,10 @@ void PrintingPreferencesItem::setShowSheet(bool value) {
         return;
     }
     showSheet_ = value;
-    if (value) {
+    // The sheet goes with the copies field it belongs to.
+    if (invalidCopiesSheet_ && value) {
         invalidCopiesSheet_->present();
-    } else {
+    } else if (invalidCopiesSheet_) {
         invalidCopiesSheet_->dismiss();
     }
     emit showSheetChanged();

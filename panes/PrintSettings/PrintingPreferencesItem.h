@@ -1,8 +1,10 @@
 #pragma once
 
 #include "panes/Shared/Binding.h"
+#include "panes/Shared/MessageSheet.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +16,6 @@ namespace peliko {
 
 class FilmInfo;
 class ImageSettings;
-class MessageSheet;
 class PreviewPopover;
 class PrinterInfo;
 class Stepper;
@@ -37,7 +38,7 @@ public:
     // no film pack holds, reads "0".
     QString checkingRemainingFilm() const;
 
-    // The picture of `imageData` drawn at exactly `targetSize`, or none when the bytes do not decode.
+    // The picture of `imageData` shrunk to exactly `targetSize` by averaging, or none when the bytes do not decode.
     static std::optional<QImage> resizeImage(const QByteArray& imageData, const QSize& targetSize);
 
     // The invalid-copies sheet is up.
@@ -77,7 +78,8 @@ private:
     PreviewPopover* previewPopover_ = nullptr;
     StepperTextField* copiesField_ = nullptr;
     Stepper* stepper_ = nullptr;
-    MessageSheet* invalidCopiesSheet_ = nullptr;
+    // Goes with the copies field it belongs to.
+    QPointer<MessageSheet> invalidCopiesSheet_;
 };
 
 } // namespace peliko

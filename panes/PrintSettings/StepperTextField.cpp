@@ -4,11 +4,13 @@
 
 #include "core/DecimalInteger.h"
 #include "core/Model/EventHandler.h"
+#include "panes/Shared/BareLineEdit.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QVBoxLayout>
+
+#include <utility>
 
 namespace peliko {
 
@@ -20,21 +22,16 @@ bool inRange(qint64 n) { return n >= StepperTextField::kFewest && n <= StepperTe
 
 } // namespace
 
-StepperTextField::Coordinator::Coordinator(StepperTextField& parent, QLineEdit& field)
-    : QObject(&parent), parent_(parent), field_(field) {
-    field_.installEventFilter(this);
-    connect(&field_, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
-}
-
-void StepperTextField::Coordinator::controlTextDidChange() {
-    const QString text = field_.text();
+void StepperTextField::controlTextDidChange() {
+    const QString text = lineEdit_->text();
     const std::optional<qint64> parsed = integerOf(text);
     if (text.isEmpty() || !parsed) {
         return;
     }
     qint64 n = *parsed;
     if (inRange(n)) {
-        parent_.value_.set(n);
+        value_.set(n);
+        holdsPrint_ = false;
         EventHandler::showSheet = false;
         return;
     }
@@ -47,59 +44,69 @@ void StepperTextField::Coordinator::controlTextDidChange() {
             n /= 10;
         }
     }
-    parent_.value_.set(n);
-    parent_.showSheet_.set(true);
+    value_.set(n);
+    showSheet_.set(true);
 }
 
-void StepperTextField::Coordinator::controlTextDidEndEditing() {
-    const QString text = field_.text();
+void StepperTextField::controlTextDidEndEditing() {
+    const QString text = lineEdit_->text();
     if (text.isEmpty()) {
-        parent_.value_.set(1);
-        parent_.showSheet_.set(true);
+        value_.set(1);
+        showSheet_.set(true);
+        holdsPrint_ = true;
         EventHandler::showSheet = true;
         return;
     }
     if (inRange(integerOf(text).value_or(1))) {
         return;
     }
-    parent_.value_.set(1);
-    parent_.showSheet_.set(true);
+    value_.set(1);
+    showSheet_.set(true);
 }
 
-// Editing ends when the field loses the focus, and only then: a validator
-// never holds it back. Focus that leaves with the window (a sheet, another
-// application in front) does not end it.
-bool StepperTextField::Coordinator::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &field_ && event->type() == QEvent::FocusOut) {
+void StepperTextField::releasePrint() {
+    if (std::exchange(holdsPrint_, false)) {
+        EventHandler::showSheet = false;
+    }
+}
+
+// A validator never holds the editing back. Focus that leaves with the
+// window (a sheet, another application in front) does not end it.
+bool StepperTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<const QFocusEvent&>(*event).reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             controlTextDidEndEditing();
         }
     }
-    return QObject::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 StepperTextField::StepperTextField(Binding<qint64> value, Binding<bool> showSheet, QWidget* parent)
     : QWidget(parent),
       value_(std::move(value)),
       showSheet_(std::move(showSheet)),
-      lineEdit_(new QLineEdit(this)) {
-    new Coordinator(*this, *lineEdit_);
+      lineEdit_(fillWithBareLineEdit(*this)) {
+    lineEdit_->installEventFilter(this);
+    connect(lineEdit_, &QLineEdit::textEdited, this, &StepperTextField::controlTextDidChange);
     lineEdit_->setValidator(new IntegerFormatter(lineEdit_));
-    lineEdit_->setAlignment(Qt::AlignCenter);
-    lineEdit_->setFrame(false);
-    lineEdit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette palette = lineEdit_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    lineEdit_->setPalette(palette);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lineEdit_);
 
     // The field is redrawn from its value whenever either binding changes.
     value_.onChange(this, [this] { updateText(); });
-    showSheet_.onChange(this, [this] { updateText(); });
+    showSheet_.onChange(this, [this] {
+        if (!showSheet_.get()) {
+            releasePrint();
+        }
+        updateText();
+    });
     updateText();
+}
+
+// The line edit leaves with the field's children, after the field's own
+// members: it must not reach them on its way out.
+StepperTextField::~StepperTextField() {
+    lineEdit_->removeEventFilter(this);
+    releasePrint();
 }
 
 void StepperTextField::updateText() {

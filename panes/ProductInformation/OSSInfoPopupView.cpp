@@ -3,6 +3,7 @@
 #include "core/LanguageManager.h"
 #include "panes/ProductInformation/OssDetails.h"
 #include "panes/Views/SheetFrame.h"
+#include "window/Views/PlainLabel.h"
 #include "window/Views/WindowStyle.h"
 
 #include <QFrame>
@@ -29,12 +30,6 @@ constexpr QSize kButtonSize(60, 30);
 
 QString localized(const char* key) { return LanguageManager::shared().localizedString(QString::fromUtf8(key)); }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
@@ -46,8 +41,7 @@ QFrame* divider(QWidget* parent) {
 }
 
 QWidget* titleBand(QWidget* parent) {
-    auto* band = new QLabel(localized("OSS Information"), parent);
-    band->setTextFormat(Qt::PlainText);
+    QLabel* band = plainLabel(localized("OSS Information"), parent);
     band->setFixedSize(kTitleBandSize);
     band->setAlignment(Qt::AlignCenter);
     band->setFont(systemFont(kHeadlinePixelSize, QFont::Bold));

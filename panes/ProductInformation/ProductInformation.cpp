@@ -3,7 +3,8 @@
 #include "core/LanguageManager.h"
 #include "core/Strings.h"
 #include "panes/ProductInformation/OSSInfoPopupView.h"
-#include "panes/Views/PaneGroupBox.h"
+#include "panes/Shared/PaneGroupBox.h"
+#include "window/Views/PlainLabel.h"
 #include "window/Views/UnderlinedLink.h"
 
 #include <QHBoxLayout>
@@ -14,8 +15,6 @@
 namespace peliko {
 namespace {
 
-constexpr int kGroupLeading = 18;
-constexpr int kFirstGroupTop = 20;
 constexpr int kStackLeading = 20;
 constexpr int kStackWidth = 450;
 constexpr int kLinkStackHeight = 87;
@@ -29,14 +28,12 @@ QWidget* labelledGroup(const QString& label, QWidget* item, int height, int top,
     auto* column = new QVBoxLayout(stack);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* text = new QLabel(label, stack);
-    text->setTextFormat(Qt::PlainText);
-    column->addWidget(text);
+    column->addWidget(plainLabel(label, stack));
     column->addSpacing(kTrailingItemTop);
     item->setParent(stack);
     column->addWidget(item, 0, Qt::AlignRight);
     column->addStretch();
-    return placedGroupBox(QString(), stack, kGroupLeading, top, kStackLeading, parent);
+    return placedGroupBox(QString(), stack, top, kStackLeading, parent);
 }
 
 } // namespace

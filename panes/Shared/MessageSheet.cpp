@@ -2,6 +2,7 @@
 
 #include "core/Strings.h"
 #include "window/Views/KeyPress.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +12,7 @@ namespace peliko {
 
 MessageSheet::MessageSheet(QWidget* owner, const QString& message, std::function<void()> okAction)
     : Sheet(owner), okButton_(new QPushButton(Strings::ok(), this)) {
-    auto* text = new QLabel(message, this);
-    text->setTextFormat(Qt::PlainText);
+    QLabel* text = plainLabel(message, this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
 

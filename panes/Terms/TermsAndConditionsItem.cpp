@@ -3,10 +3,11 @@
 #include "core/Model/PolicyHandling.h"
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/Strings.h"
+#include "panes/Shared/PaneGroupBox.h"
 #include "panes/Terms/LanguageSettings.h"
 #include "panes/Terms/TermsOfServicePopUpView.h"
 #include "panes/Terms/ViewPrivacyPolicyPopupView.h"
-#include "panes/Views/PaneGroupBox.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,25 +20,20 @@
 namespace peliko {
 namespace {
 
-constexpr int kGroupLeading = 18;
-constexpr int kFirstGroupTop = 20;
-constexpr int kColumnLeading = 10;
-constexpr int kColumnWidth = 460;
 constexpr int kTermsButtonHeight = 40;
 constexpr int kPrivacyColumnHeight = 160;
 constexpr int kRegionColumnHeight = 140;
 
 QLabel* wrappedText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
 
-// A row `kColumnWidth` wide holding `widget` at `alignment`.
+// A row `kGroupColumnWidth` wide holding `widget` at `alignment`.
 QWidget* framedRow(QWidget* widget, Qt::Alignment alignment, int height, QWidget* parent) {
     auto* frame = new QWidget(parent);
-    frame->setFixedWidth(kColumnWidth);
+    frame->setFixedWidth(kGroupColumnWidth);
     if (height > 0) {
         frame->setFixedHeight(height);
     }
@@ -60,7 +56,7 @@ TermsAndConditionsItem::TermsAndConditionsItem(PolicyHandling& policyHandling, Q
     const std::array<QWidget*, 3> columns{makeTermsColumn(), makePrivacyColumn(), makeRegionColumn()};
     for (QWidget* content : columns) {
         const int top = content == columns.front() ? kFirstGroupTop : 0;
-        column->addWidget(placedGroupBox(QString(), content, kGroupLeading, top, kColumnLeading, this), 0,
+        column->addWidget(placedGroupBox(QString(), content, top, kGroupContentLeading, this), 0,
                           Qt::AlignLeft | Qt::AlignTop);
     }
     column->addStretch();
@@ -73,7 +69,7 @@ TermsAndConditionsItem::TermsAndConditionsItem(PolicyHandling& policyHandling, Q
 
 QWidget* TermsAndConditionsItem::makeTermsColumn() {
     auto* content = new QWidget(this);
-    content->setFixedWidth(kColumnWidth);
+    content->setFixedWidth(kGroupColumnWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(wrappedText(Strings::termsToService(), content));
@@ -85,7 +81,7 @@ QWidget* TermsAndConditionsItem::makeTermsColumn() {
 
 QWidget* TermsAndConditionsItem::makePrivacyColumn() {
     auto* content = new QWidget(this);
-    content->setFixedSize(kColumnWidth, kPrivacyColumnHeight);
+    content->setFixedSize(kGroupColumnWidth, kPrivacyColumnHeight);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -110,7 +106,7 @@ QWidget* TermsAndConditionsItem::makePrivacyColumn() {
 
 QWidget* TermsAndConditionsItem::makeRegionColumn() {
     auto* content = new QWidget(this);
-    content->setFixedSize(kColumnWidth, kRegionColumnHeight);
+    content->setFixedSize(kGroupColumnWidth, kRegionColumnHeight);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -155,7 +151,6 @@ void TermsAndConditionsItem::presentPrivacyPolicy() {
 void TermsAndConditionsItem::regionChanged() {
     const Region region = policyHandling_.selectedRegion();
     isSelectionVisible_ = asksForConsent(region);
-    policyHandling_.setSelectedLogCollection(AgreeLogCollection::Agree);
     DatasForPostHog::shared().region = region;
     showPolicy();
 }

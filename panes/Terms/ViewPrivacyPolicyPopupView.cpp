@@ -4,6 +4,7 @@
 #include "core/Strings.h"
 #include "panes/Terms/LanguageSettings.h"
 #include "panes/Views/SheetFrame.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -37,9 +38,7 @@ ViewPrivacyPolicyPopupView::ViewPrivacyPolicyPopupView(LanguageSettings& languag
     auto* row = new QHBoxLayout(languageRow);
     row->setContentsMargins(0, 0, 3, 0);
     row->addStretch();
-    auto* prompt = new QLabel(Strings::pleaseSelectlanguage(), languageRow);
-    prompt->setTextFormat(Qt::PlainText);
-    row->addWidget(prompt);
+    row->addWidget(plainLabel(Strings::pleaseSelectlanguage(), languageRow));
     languagePicker_ = new QComboBox(languageRow);
     languagePicker_->setFixedWidth(kPickerWidth);
     for (const PrivacyLanguage& language : kPrivacyLanguages) {

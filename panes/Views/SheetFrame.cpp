@@ -1,6 +1,7 @@
 #include "SheetFrame.h"
 
 #include "window/Views/KeyPress.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -39,8 +40,7 @@ QScrollArea* borderedTextArea(QLabel*& text, QWidget* parent) {
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text = new QLabel(area);
-    text->setTextFormat(Qt::PlainText);
+    text = plainLabel(QString(), area);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setMargin(kTextPadding);

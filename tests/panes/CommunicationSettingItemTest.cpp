@@ -17,12 +17,14 @@
 #include "window/MainView/PrinterEventHandlers.h"
 #include "window/Service/CentralBluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
+#include "window/Views/ElidedLabel.h"
 #include "window/Views/MainWindow.h"
 #include "window/Views/UnderlinedLink.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,7 +66,7 @@ protected:
         return *static_cast<PrinterRow*>(pane_->printerList().itemWidget(pane_->printerList().item(index)));
     }
     int rowCount() { return pane_->printerList().count(); }
-    QString nameShown(int index) { return row(index).findChild<QLabel*>()->text(); }
+    QString nameShown(int index) { return row(index).name().text(); }
     void pressRowButton(int index) { QTest::mouseClick(&row(index).button(), Qt::LeftButton); }
 
     // The search state the pane shows, and the one it keeps.
@@ -248,6 +250,74 @@ TEST_F(CommunicationSettingItemTest, ShowsTheConnectedPrintersNameAndFirmwareAsP
     EXPECT_EQ(pane_->firmwareVersion().text(), "01.20");
     EXPECT_EQ(pane_->troubleLink().text(), Strings::troubleConnectionPrinterLink());
     EXPECT_EQ(pane_->troubleLink().url(), Strings::firmwareUpdateLink());
+}
+
+TEST_F(CommunicationSettingItemTest, APressOnAConnectButtonSurvivesAnAdvertisementOfItsPrinter) {
+    server_.setAdvertisingInterval(1s);
+    pressSearch();
+    scheduler_.runDue();
+    ASSERT_EQ(rowCount(), 1);
+    QSignalSpy advertisements(&reports_, &PelikoServiceSignals::didUpdate);
+
+    QTest::mousePress(&row(0).button(), Qt::LeftButton);
+    scheduler_.advance(1s);
+    ASSERT_EQ(advertisements.count(), 1) << "one advertisement of the listed printer came between press and release";
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_TRUE(row(0).button().isDown());
+    QTest::mouseRelease(&row(0).button(), Qt::LeftButton);
+
+    EXPECT_TRUE(model_->printerStatusInstance().spinnerFlag()) << "the click asked for the connection";
+    scheduler_.advance(1s);
+    EXPECT_TRUE(service_.isConnected());
+}
+
+TEST_F(CommunicationSettingItemTest, ARowKeepsItsPlaceWhileItsPrinterAdvertisesAndOthersComeAndGo) {
+    server_.setAdvertisingInterval(1s);
+    QSignalSpy advertisements(&reports_, &PelikoServiceSignals::didUpdate);
+    pressSearch();
+    scheduler_.runDue();
+    ASSERT_EQ(rowCount(), 1);
+    const PrinterRow* simulated = &row(0);
+    const auto second = test::FakePeripheral::make("PELIKO-P-A3-0002");
+    devices().appendScannedBLEDevice(second);
+    scheduler_.advance(1s);
+    ASSERT_GE(advertisements.count(), 1);
+    ASSERT_EQ(rowCount(), 2);
+    EXPECT_EQ(&row(0), simulated);
+    EXPECT_EQ(nameShown(1), "PELIKO-P-A3-0002");
+
+    second->setState(PeripheralState::connected);
+    emit reports_.didUpdate(&service_, second);
+    EXPECT_EQ(&row(0), simulated);
+    EXPECT_EQ(row(1).button().text(), Strings::disconnect()) << "a row follows its printer's state in place";
+
+    devices().setScannedBLEDevices({second});
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(row(0).peripheral(), second);
+}
+
+TEST_F(CommunicationSettingItemTest, ALongPrinterNameEndsInAnEllipsisAndLeavesTheButtonInView) {
+    const QString longName = QStringLiteral("PELIKO-P-A3-").leftJustified(60, QLatin1Char('W'));
+    ASSERT_EQ(longName.size(), 60);
+    printer_.radioSettings().name = longName.toStdString();
+    pressSearch();
+    scheduler_.runDue();
+    devices().setConnectedDeviceName(longName);
+    model_->printerInfo().setFirmwareVersion(longName);
+    ASSERT_EQ(rowCount(), 1);
+
+    QListWidget& list = pane_->printerList();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << "the list never scrolls sideways";
+    const QRect button = row(0).button().geometry().translated(row(0).pos());
+    EXPECT_TRUE(list.viewport()->rect().contains(button)) << "the connect button is in view";
+    for (const ElidedLabel* label : {&row(0).name(), &pane_->connectedDeviceName(), &pane_->firmwareVersion()}) {
+        EXPECT_EQ(label->fullText(), longName);
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_LE(label->mapTo(pane_, QPoint(label->width(), 0)).x(), pane_->width()) << "the label fits the pane";
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_LT(row(0).name().geometry().right(), row(0).button().geometry().left());
 }
 
 } // namespace

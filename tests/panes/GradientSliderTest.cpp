@@ -38,18 +38,20 @@ void PrintTo(const PressCase& row, std::ostream* out) { *out << "x " << row.x <<
 
 class GradientSliderPressTest : public testing::TestWithParam<PressCase> {};
 
-// The value under the pointer, truncated toward zero: never rounded, never floored.
-TEST_P(GradientSliderPressTest, APressWritesTheIntegerUnderThePointer) {
+// The value under the pointer, truncated toward zero: never rounded, never
+// floored. A press beside the track, over the thumb's margins, leaves the 33
+// the value had.
+TEST_P(GradientSliderPressTest, APressOnTheTrackWritesTheIntegerUnderThePointer) {
     SliderOnValue fixture;
     fixture.send(QEvent::MouseButtonPress, GetParam().x);
     EXPECT_EQ(fixture.values.valueCR(), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, GradientSliderPressTest,
-                         testing::Values(PressCase{-20, -50}, PressCase{0, -50}, PressCase{1, -49},
+                         testing::Values(PressCase{-1, 33}, PressCase{0, -50}, PressCase{1, -49},
                                          PressCase{106, -1}, PressCase{107.91, 0}, PressCase{109, 0},
                                          PressCase{111, 0}, PressCase{112, 1}, PressCase{217, 49},
-                                         PressCase{218, 50}, PressCase{300, 50}),
+                                         PressCase{218, 50}, PressCase{219, 33}),
                          [](const auto& info) {
                              std::ostringstream name;
                              name << "x_" << info.param.x;
@@ -69,6 +71,24 @@ TEST(GradientSliderTest, ADragWritesEveryPositionAndItsEndIsReported) {
     // Moving with no button held is no drag.
     test::sendMouse(fixture.slider, QEvent::MouseMove, QPointF(30, 15), Qt::NoButton);
     EXPECT_EQ(fixture.values.valueCR(), 5);
+}
+
+TEST(GradientSliderTest, ADragBegunOnTheTrackMayLeaveItOneBegunBesideItIsNone) {
+    SliderOnValue fixture;
+    fixture.send(QEvent::MouseButtonPress, 217);
+    fixture.send(QEvent::MouseMove, 225);
+    EXPECT_EQ(fixture.values.valueCR(), 50);
+    fixture.send(QEvent::MouseMove, -8);
+    EXPECT_EQ(fixture.values.valueCR(), -50);
+    fixture.send(QEvent::MouseButtonRelease, -8);
+    EXPECT_EQ(fixture.endedGestures, 1);
+
+    fixture.values.setValueCR(33);
+    fixture.send(QEvent::MouseButtonPress, -3);
+    fixture.send(QEvent::MouseMove, 100);
+    fixture.send(QEvent::MouseButtonRelease, 100);
+    EXPECT_EQ(fixture.values.valueCR(), 33);
+    EXPECT_EQ(fixture.endedGestures, 1) << "no gesture began";
 }
 
 TEST(GradientSliderTest, WithoutWidthAPressChangesNothing) {

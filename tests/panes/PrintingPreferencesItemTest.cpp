@@ -251,6 +251,38 @@ TEST(CopiesFieldTest, KeystrokesThatMakeNoNumberAreRefusedAndLeaveTheText) {
     EXPECT_FALSE(pane.showSheet());
 }
 
+// The field's end of editing must not reach into a field on its way out;
+// under the sanitizers a reach is a failure, not a quiet read.
+TEST(CopiesFieldTest, AFocusedEmptiedFieldDeletedOutrightEndsNoEditingAndHoldsNoPrint) {
+    PrintSettingsPane fixture;
+    PrintingPreferencesItem& pane = fixture.show();
+    fixture.beginEditing();
+    fixture.paste(QString());
+    ASSERT_TRUE(fixture.copiesField().hasFocus());
+    ASSERT_EQ(fixture.copiesField().text(), QString());
+
+    delete pane.copiesField();
+    test::settleEvents();
+    EXPECT_FALSE(pane.showSheet());
+    EXPECT_EQ(pane.invalidCopiesSheet(), nullptr);
+    EXPECT_FALSE(EventHandler::showSheet);
+    EXPECT_EQ(fixture.copyCount(), 3);
+}
+
+TEST(CopiesFieldTest, TheSheetOfAnEmptiedFieldHoldsThePrintOnlyWhileTheFieldIsThere) {
+    PrintSettingsPane fixture;
+    PrintingPreferencesItem& pane = fixture.show();
+    fixture.beginEditing();
+    fixture.paste(QString());
+    endEditing();
+    test::settleEvents();
+    ASSERT_TRUE(pane.showSheet());
+    ASSERT_TRUE(EventHandler::showSheet);
+
+    delete pane.copiesField();
+    EXPECT_FALSE(EventHandler::showSheet);
+}
+
 TEST(CopiesFieldTest, TheFieldFollowsTheCountSetElsewhere) {
     PrintSettingsPane fixture;
     fixture.show();

@@ -180,6 +180,65 @@ INSTANTIATE_TEST_SUITE_P(
                     SheetCase{"99999999999999999999", false, "99999999999999999999", 0, {}}),
     [](const auto& info) { return test::testName(std::string("entered_") + info.param.entered); });
 
+TEST(SliderTextFieldTest, FiftyOneTypedQuicklyKeepsItsTextAndItsSheet) {
+    FieldOnValue fixture(0);
+    fixture.beginEditing();
+    fixture.field->lineEdit()->selectAll();
+    // Both keys arrive before the event loop turns: the value the "5" set
+    // is followed only after the "1".
+    QTest::keyClick(fixture.field->lineEdit(), Qt::Key_5);
+    QTest::keyClick(fixture.field->lineEdit(), Qt::Key_1);
+    test::settleEvents();
+    EXPECT_TRUE(fixture.field->showSheet());
+    EXPECT_NE(fixture.field->invalidValueSheet(), nullptr);
+    EXPECT_EQ(fixture.field->text(), QStringLiteral("51"));
+    EXPECT_EQ(fixture.field->lineEdit()->text(), QStringLiteral("51"));
+    EXPECT_EQ(fixture.values.valueCR(), 5);
+}
+
+struct LeftSheetCase {
+    // The value the field shows before the entry.
+    qint64 value;
+    const char* entered;
+    // How the sheet goes without its OK.
+    enum class Way { valueChanged, fieldDeleted } way;
+};
+
+void PrintTo(const LeftSheetCase& row, std::ostream* out) {
+    *out << '"' << row.entered << (row.way == LeftSheetCase::Way::valueChanged ? "\" value changed" : "\" deleted");
+}
+
+class SliderTextFieldLeftSheetTest : public testing::TestWithParam<LeftSheetCase> {};
+
+// An incomplete entry's sheet holds the print back for as long as it is up:
+// whichever way it goes down, the print may go on.
+TEST_P(SliderTextFieldLeftSheetTest, TheSheetTakesItsHoldOnThePrintWithIt) {
+    const LeftSheetCase& row = GetParam();
+    FieldOnValue fixture(row.value);
+    fixture.beginEditing();
+    fixture.enter(QString::fromLatin1(row.entered));
+    fixture.endEditing();
+    ASSERT_TRUE(fixture.field->showSheet());
+    ASSERT_TRUE(EventHandler::showSheet);
+
+    if (row.way == LeftSheetCase::Way::valueChanged) {
+        fixture.values.setValueCR(0);
+        test::settleEvents();
+        EXPECT_FALSE(fixture.field->showSheet());
+        EXPECT_EQ(fixture.field->text(), QStringLiteral("0"));
+    } else {
+        delete fixture.field;
+    }
+    EXPECT_FALSE(EventHandler::showSheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SliderTextFieldLeftSheetTest,
+                         testing::Values(LeftSheetCase{7, "", LeftSheetCase::Way::valueChanged},
+                                         LeftSheetCase{7, "-", LeftSheetCase::Way::fieldDeleted},
+                                         LeftSheetCase{0, "00", LeftSheetCase::Way::fieldDeleted},
+                                         LeftSheetCase{7, "", LeftSheetCase::Way::fieldDeleted}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST(SliderTextFieldTest, TextsThatAreNotIncompleteLeaveTheEndOfEditingAlone) {
     FieldOnValue fixture(0);
     fixture.beginEditing();

@@ -5,6 +5,7 @@
 #include "tests/panes/PaneTestSupport.h"
 #include "window/Views/MainWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -57,7 +58,7 @@ void PrintTo(const RegionCase& rule, std::ostream* out) {
 
 class RegionRuleTest : public TermsPaneTest, public testing::WithParamInterface<RegionCase> {};
 
-TEST_P(RegionRuleTest, AChosenRegionSetsTheConsentBackToAgreeAndTheAnalyticsRegionAtOnce) {
+TEST_P(RegionRuleTest, AChosenRegionSetsTheAnalyticsRegionAtOnceAndLeavesTheConsentAsItWas) {
     const RegionCase& rule = GetParam();
     policy_.setSelectedRegion(rule.from);
     policy_.setSelectedLogCollection(rule.consent);
@@ -68,10 +69,10 @@ TEST_P(RegionRuleTest, AChosenRegionSetsTheConsentBackToAgreeAndTheAnalyticsRegi
 
     test::choose(pane_->regionPicker(), static_cast<int>(rule.to));
     EXPECT_EQ(policy_.selectedRegion(), rule.to);
-    EXPECT_EQ(policy_.selectedLogCollection(), AgreeLogCollection::Agree);
+    EXPECT_EQ(policy_.selectedLogCollection(), rule.consent) << "a region is no choice of consent";
     EXPECT_EQ(DatasForPostHog::shared().region, rule.to);
     EXPECT_EQ(consentPickerShown(), rule.pickerShown);
-    EXPECT_EQ(consentShown(), AgreeLogCollection::Agree);
+    EXPECT_EQ(consentShown(), rule.consent);
     EXPECT_EQ(DatasForPostHog::shared().selectedLogCollection, rawValue(rule.consent))
         << "the consent waits for a save";
 }
@@ -116,6 +117,25 @@ TEST_F(TermsPaneTest, TheSheetsCloseByOkReturnAndKeypadEnter) {
     ASSERT_TRUE(pane_->privacySheet());
     EXPECT_TRUE(pane_->showPrivacyPolicy());
     QTest::keyClick(&window_, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(pane_->showPrivacyPolicy());
+}
+
+TEST_F(TermsPaneTest, ReturnInTheOpenLanguageListChoosesTheLanguageAndLeavesTheSheetUp) {
+    makePane();
+    QTest::mouseClick(&pane_->viewPrivacyButton(), Qt::LeftButton);
+    ASSERT_TRUE(pane_->privacySheet());
+    QComboBox& picker = pane_->privacySheet()->languagePicker();
+    ASSERT_EQ(picker.currentData().toString(), "english");
+    picker.showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(picker.view(), Qt::Key_Down);
+    QTest::keyClick(picker.view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(pane_->languageSettings().selectedLanguage(), "german");
+    EXPECT_TRUE(pane_->showPrivacyPolicy()) << "the list's Return is not the sheet's";
+
+    QTest::keyClick(&window_, Qt::Key_Return);
     EXPECT_FALSE(pane_->showPrivacyPolicy());
 }
 

@@ -414,7 +414,8 @@ TEST_F(PrinterStatusTest, BackToDefaultPutsTheSettingsBackOnScreenOnlyAndApplyTh
               std::vector<qint64>(6, 0));
     EXPECT_FALSE(colors.saveSettings());
     EXPECT_EQ(model_.selectedDevice(), nullptr);
-    EXPECT_EQ(model_.policyHandling().selectedLogCollection(), AgreeLogCollection::Agree);
+    EXPECT_EQ(model_.policyHandling().selectedLogCollection(), AgreeLogCollection::Disagree)
+        << "the consent changes only by the person's own choice";
     EXPECT_EQ(model_.policyHandling().selectedRegion(), Region::Europe);
     EXPECT_EQ(devices.scannedBLEDevices(), std::vector<DeviceList::Peripheral>{printer}) << "only connected printers";
     EXPECT_FALSE(service_.isScanning());
@@ -426,7 +427,7 @@ TEST_F(PrinterStatusTest, BackToDefaultPutsTheSettingsBackOnScreenOnlyAndApplyTh
     QTest::mouseClick(bar_->applyButton(), Qt::LeftButton);
     const auto saved = nextStart();
     EXPECT_EQ(saved->imageQuality(), ImageQuality::Rich);
-    EXPECT_EQ(saved->logCollection(), AgreeLogCollection::Agree);
+    EXPECT_EQ(saved->logCollection(), AgreeLogCollection::Disagree);
     EXPECT_EQ(saved->region(), Region::Europe);
     EXPECT_FALSE(saved->isSaveSettingsChecked());
 }

@@ -3,6 +3,7 @@
 // simulated printer on a virtual radio of this process. First the print bar's
 // alert of a Print pressed with no printer; then a search, a connection, and
 // each of the five tabs. The pictures go into the given folder as PNG files.
+// A third argument names the printer, to show how the window fits a long name.
 
 #include "core/Model/EventHandler.h"
 #include "core/Model/ImageSettings.h"
@@ -135,8 +136,8 @@ void picturesOfTheTabs(MainWindow& window, MainTabView& view, const QDir& folder
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: peliko-window-pictures JOB FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: peliko-window-pictures JOB FOLDER [PRINTER-NAME]\n", stderr);
         return 2;
     }
     const QString job = QString::fromLocal8Bit(argv[1]);
@@ -157,7 +158,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    simulator::SimulatedPrinter printer({}, {}, Scheduler::shared());
+    simulator::PrinterRadioSettings printerRadio;
+    if (argc == 4) {
+        printerRadio.name = argv[3];
+    }
+    simulator::SimulatedPrinter printer(printerRadio, {}, Scheduler::shared());
     simulator::RadioServer radio(Scheduler::shared());
     radio.addPeripheral(printer);
     if (!radio.listen(socket)) {

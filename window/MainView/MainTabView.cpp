@@ -99,7 +99,9 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     removeFocusOnTap(*this);
     connect(tabStrip_, &TabStrip::tabChosen, &model_, &MainViewModel::setTabSelection);
     connect(&model_, &MainViewModel::tabSelectionChanged, this, [this] {
-        clearKeyWindowFirstResponder();
+        // Editing ends while its pane is still there: whatever the end of
+        // editing raises goes down with the pane.
+        endEditing();
         model_.setSelectedDevice(nullptr);
         showSelectedTab();
     });

@@ -60,7 +60,6 @@ void PrinterStatus::backToDefaultSettings() {
     colors.setContrastValue(0);
     colors.setSaveSettings(false);
     model_.setSelectedDevice(nullptr);
-    model_.policyHandling().setSelectedLogCollection(AgreeLogCollection::Agree);
     model_.policyHandling().setSelectedRegion(Region::Europe);
 
     DeviceList& devices = model_.connectedDeviceDisplay();

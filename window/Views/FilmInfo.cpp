@@ -1,28 +1,19 @@
 #include "FilmInfo.h"
 
 #include "window/Views/ElidedLabel.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace peliko {
 
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-} // namespace
-
 FilmInfo::FilmInfo(const QString& filmInfoLabel, const QString& colon, const QString& filmInfoResult, QWidget* parent)
     : QWidget(parent),
       label_(plainLabel(filmInfoLabel, this)),
       colon_(plainLabel(colon, this)),
       result_(new ElidedLabel(QString(), this)) {
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setFixedWidth(kLabelWidth);
     colon_->setFixedWidth(kColonWidth);

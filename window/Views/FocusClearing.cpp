@@ -6,15 +6,14 @@
 
 namespace peliko {
 
+void endEditing() {
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
 void clearKeyWindowFirstResponder() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (QWidget* focused = QApplication::focusWidget()) {
-                focused->clearFocus();
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &endEditing, Qt::QueuedConnection);
 }
 
 RemoveFocusOnTap::RemoveFocusOnTap(QWidget& view) : QObject(&view) { view.installEventFilter(this); }

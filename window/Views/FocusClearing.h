@@ -6,6 +6,10 @@ class QWidget;
 
 namespace peliko {
 
+// Ends text editing now: the focused widget of the active window loses the
+// focus, which runs the end-of-editing rules of a field being edited.
+void endEditing();
+
 // Ends text editing: on the next turn of the event loop, the focused widget
 // of the active window loses the focus, which runs the end-of-editing rules
 // of a field being edited.

@@ -1,6 +1,6 @@
 #include "KeyPress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -45,6 +45,15 @@ bool KeyPressMonitor::eventFilter(QObject* watched, QEvent* event) {
     // A key reaches the application twice, at its window and then at the
     // focused widget; the widget's delivery is the one every key has.
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !view_ || !view_->isVisible()) {
+        return false;
+    }
+    // An open pop-up (a picker's list, a menu) is where the eye is: its keys
+    // are its own, even over the topmost sheet, and so is the key that closes
+    // it, which reaches its list once more after it closed.
+    const QWidget* receiverWindow = static_cast<const QWidget*>(watched)->window();
+    const QWidget* popUp =
+        receiverWindow->windowType() == Qt::Popup ? receiverWindow : QApplication::activePopupWidget();
+    if (popUp && !popUp->isAncestorOf(view_)) {
         return false;
     }
     const std::optional<std::uint16_t> code = keyCode(static_cast<const QKeyEvent&>(*event));

@@ -32,6 +32,7 @@ std::optional<std::uint16_t> keyCode(const QKeyEvent& event);
 // on a press of one of its key codes while the view is on screen, it runs its
 // action and swallows the press, so no other monitor and no focused control
 // sees it. Monitors made later see a key first, so the topmost sheet wins.
+// While a pop-up is open outside the view, its keys go to the pop-up.
 class KeyPressMonitor final : public QObject {
     Q_OBJECT
 
