@@ -12,7 +12,8 @@ RegionOpacityEffect::RegionOpacityEffect(QWidget& source) : QGraphicsOpacityEffe
 // The widget's paint hands the effect a painter whose system clip is the
 // region being painted, in device pixels. The region is drawn into a picture
 // of the whole widget at the widget's own origin, as Qt draws the whole
-// widget: anti-aliased edges come out the same only then. A painter without a
+// widget: anti-aliased edges come out the same only then. The picture is
+// kept while the effect is see-through, and only the region is cleared. A painter without a
 // clip, one that scales or turns, or a device that cuts the widget, such as a
 // picture of a part of the window, gets Qt's own drawing, as do the opaque
 // and the invisible effect, which need no picture at all.
@@ -25,6 +26,7 @@ void RegionOpacityEffect::draw(QPainter* painter) {
                            painter->device()->devicePixelRatio() == 1.0 &&
                            device.contains(QRect(offset, source_.size()));
     if (!isPartial) {
+        picture_ = QPixmap();
         QGraphicsOpacityEffect::draw(painter);
         return;
     }
@@ -32,13 +34,22 @@ void RegionOpacityEffect::draw(QPainter* painter) {
     if (painted.isEmpty()) {
         return;
     }
-    QPixmap picture(source_.size());
-    picture.fill(Qt::transparent);
-    source_.render(&picture, painted.boundingRect().topLeft(), painted, QWidget::DrawChildren);
+    if (picture_.size() != source_.size()) {
+        picture_ = QPixmap(source_.size());
+        // A picture filled clear once keeps an alpha channel.
+        picture_.fill(Qt::transparent);
+    }
+    {
+        QPainter clearing(&picture_);
+        clearing.setCompositionMode(QPainter::CompositionMode_Source);
+        clearing.setClipRegion(painted);
+        clearing.fillRect(painted.boundingRect(), Qt::transparent);
+    }
+    source_.render(&picture_, painted.boundingRect().topLeft(), painted, QWidget::DrawChildren);
     painter->save();
     painter->setOpacity(opacity());
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(offset, picture);
+    painter->drawPixmap(offset, picture_);
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsOpacityEffect>
+#include <QPixmap>
 
 class QWidget;
 
@@ -23,6 +24,8 @@ protected:
 
 private:
     QWidget& source_;
+    // The source's painted regions, the rest of it left as it was.
+    QPixmap picture_;
 };
 
 } // namespace peliko
