@@ -7,11 +7,7 @@
 #include <QSettings>
 
 namespace peliko::test {
-namespace {
 
-// A printer the program has connected before: its name in the program's
-// configuration, written by the sample-job tool, and its identifier where the
-// link keeps it.
 void rememberPrinter(DisplayProgram& program, const QString& identifier) {
     const simulator::PrinterRadioSettings printer;
     QProcess sampleJob;
@@ -31,8 +27,6 @@ void rememberPrinter(DisplayProgram& program, const QString& identifier) {
     defaults.sync();
     ASSERT_EQ(defaults.status(), QSettings::NoError);
 }
-
-} // namespace
 
 void PrintRunOnDisplay::startAndReconnect(const QString& identifier,
                                           const std::function<void(DisplayProgram&)>& prepare) {

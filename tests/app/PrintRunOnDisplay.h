@@ -16,6 +16,11 @@ inline const QString kJob = QStringLiteral("job");
 inline constexpr std::chrono::seconds kReconnectDeadline(60);
 inline constexpr std::chrono::seconds kPrintDeadline(180);
 
+// A printer the program has connected before: its name in the program's
+// configuration, written by the sample-job tool with the job, and its
+// identifier where the link keeps it.
+void rememberPrinter(DisplayProgram& program, const QString& identifier);
+
 // The printing road of a person whose printer the program remembers: the
 // program on a one-page job, its printer in range.
 class PrintRunOnDisplay : public ApplicationOnDisplay {

@@ -32,6 +32,8 @@ public:
     // The environment the program runs with: its private folders, its display.
     QProcessEnvironment environment() const { return process_.processEnvironment(); }
     bool start();
+    // The running program's process id, else 0.
+    qint64 processId() const { return process_.processId(); }
     // Waits until the program's standard output so far holds `text`.
     bool waitForOutput(const QByteArray& text, std::chrono::milliseconds deadline = std::chrono::seconds(30));
     // Waits until the standard output so far holds `text` `count` times.

@@ -231,6 +231,22 @@ TEST_F(MainTabViewTest, WhileBusyTheColumnIsDisabledHalfTransparentAndTakesNoCli
     EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
 }
 
+// Qt's own opacity effect drew the whole half-transparent column, every
+// pane included, for each new percent of a transfer.
+TEST_F(MainTabViewTest, WhileBusyANewProgressTextPaintsTheStatusBoxAndNothingElseOfTheColumn) {
+    MainTabView& view = show();
+    model_.printerStatusInstance().setSpinnerFlag(true);
+    QApplication::processEvents();
+    test::PaintCount statusPaints(view.statusDisplay());
+    test::PaintCount panePaints(*view.pane());
+    test::PaintCount stripPaints(view.tabStrip());
+    model_.printerStatusInstance().setTaskProgress(QStringLiteral("Sending... 41 %"));
+    QApplication::processEvents();
+    EXPECT_EQ(statusPaints.count(), 1);
+    EXPECT_EQ(panePaints.count(), 0);
+    EXPECT_EQ(stripPaints.count(), 0);
+}
+
 TEST_F(MainTabViewTest, APageNotOfTheFilmsSizeShowsItsSheetWhoseReturnEndsWithTheFailureStatus) {
     MainTabView& view = show({.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = true});
     NotFilmSizeSheet* sheet = view.notFilmSizeSheet();

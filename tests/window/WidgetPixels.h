@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -21,5 +22,21 @@ inline bool drawsColor(QWidget& widget, const QColor& color) {
     }
     return false;
 }
+
+// Counts the paints of a widget, from its making on.
+class PaintCount final : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 } // namespace peliko::test

@@ -13,9 +13,9 @@
 #include "window/MainView/TabTitles.h"
 #include "window/Views/BusyIndicator.h"
 #include "window/Views/FocusClearing.h"
+#include "window/Views/RegionOpacityEffect.h"
 #include "window/Views/WindowStyle.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -57,11 +57,11 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       panes_(panes),
       readJob_(std::move(readJob)),
       mainColumn_(new QWidget(this)),
-      columnOpacity_(new QGraphicsOpacityEffect(mainColumn_)),
+      columnOpacity_(new RegionOpacityEffect(*mainColumn_)),
       tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
       paneHost_(new QWidget(mainColumn_)),
       printBarPlace_(new QWidget(mainColumn_)),
-      statusDisplay_(new StatusDisplay(model.printerStatusInstance(), mainColumn_)),
+      statusDisplay_(new StatusDisplay(model.printerStatusInstance(), Scheduler::shared(), mainColumn_)),
       clickCover_(new ClickCover(this)),
       busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
