@@ -1,12 +1,14 @@
 #include "MainTabView.h"
 
 #include "core/ConfigDatas/Config.h"
+#include "core/Model/ColorGradientValue.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "window/Alerts/AlertSheets.h"
+#include "window/MainView/JobPreparation.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/MainView/NotFilmSizeSheet.h"
 #include "window/MainView/PaneFactory.h"
-#include "window/MainView/PrintJob.h"
+#include "window/MainView/PreparedJob.h"
 #include "window/MainView/StartUpWork.h"
 #include "window/MainView/StatusDisplay.h"
 #include "window/MainView/TabStrip.h"
@@ -32,6 +34,12 @@ constexpr int kPrintBarPadding = 10;
 constexpr int kBusyIndicatorDiameter = 48;
 // The background: the system grey at 12 % over the window.
 const QColor kBackgroundTint(128, 128, 128, 31);
+
+ColorAdjustment savedCorrections(const ColorGradientValue& values) {
+    return {static_cast<double>(values.valueCR()),      static_cast<double>(values.valueMG()),
+            static_cast<double>(values.valueYB()),      static_cast<float>(values.saturationValue()),
+            static_cast<float>(values.contrastValue()), static_cast<float>(values.brightnessValue())};
+}
 
 // Clear, and takes every click so that nothing under it sees one.
 class ClickCover final : public QWidget {
@@ -65,6 +73,7 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       clickCover_(new ClickCover(this)),
       busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
+      jobPreparation_(new JobPreparation(this)),
       startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
     setFont(systemFont(12));
@@ -119,26 +128,33 @@ void MainTabView::setPrintBar(QWidget* printBar) {
     printBarPlace_->layout()->setAlignment(printBar, Qt::AlignVCenter);
 }
 
-// Reading the job takes longer than showing the window: it waits until the
-// window has been drawn once.
-void MainTabView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), kBackgroundTint);
+// A window shown is not always drawn: a window manager may keep it minimised
+// or on another workspace. The start-up waits for the show alone.
+void MainTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     if (readJob_) {
         QMetaObject::invokeMethod(this, &MainTabView::readJob, Qt::QueuedConnection);
     }
 }
 
+void MainTabView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kBackgroundTint); }
+
 void MainTabView::readJob() {
     if (!readJob_) {
         return;
     }
-    const PrintJob job = std::exchange(readJob_, nullptr)();
-    model_.setImageData(job.imageData);
-    if (job.isNotPELIKOVexaFilm) {
+    jobPreparation_->start(std::exchange(readJob_, nullptr), savedCorrections(model_.colorGradientValues()),
+                           [this](const PreparedJob& prepared) { startUp(prepared); });
+}
+
+void MainTabView::startUp(const PreparedJob& prepared) {
+    hasReadJob_ = true;
+    model_.setImageData(prepared.job.imageData);
+    if (prepared.job.isNotPELIKOVexaFilm) {
         notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);
         notFilmSizeSheet_->present();
     }
-    startUpWork_->run(job.isNotPELIKOVexaFilm);
+    startUpWork_->run(prepared);
     emit jobRead();
 }
 
