@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 
 namespace peliko {
@@ -202,30 +203,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, ArrowLanguagesTest,
                                          LanguagesCase{"ja only", {"ja"}, true}),
                          [](const auto& info) { return test::testName(info.param.name); });
 
-// A window manager may keep a shown window minimised or on another
-// workspace, where it is never drawn: it starts all the same.
-TEST_F(MainTabViewTest, TheJobIsReadOnceWhenTheWindowIsShownDrawnOrNot) {
-    int reads = 0;
+// The job is read while the window is made; what it starts waits for the
+// window to be shown. A window manager may keep a shown window minimised or
+// on another workspace, where it is never drawn: it starts all the same.
+TEST_F(MainTabViewTest, TheJobReadWhileTheWindowIsMadeStartsOnceTheWindowIsShownDrawnOrNot) {
+    std::atomic<int> reads = 0;
     MainTabView view(model_, panes_, service_, [&reads] {
         ++reads;
         return PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false};
     });
     PaintSwallower neverDrawn;
     view.installEventFilter(&neverDrawn);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(reads, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&reads] { return reads == 1; }));
+    QTest::qWait(50);
     EXPECT_FALSE(view.hasReadJob());
+    EXPECT_TRUE(model_.imageData().isEmpty());
 
     QSignalSpy read(&view, &MainTabView::jobRead);
     view.show();
     ASSERT_TRUE(read.wait());
-    EXPECT_EQ(reads, 1);
     EXPECT_TRUE(view.hasReadJob());
     EXPECT_EQ(model_.imageData(), QByteArray("jpeg"));
     view.hide();
     view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(read.count(), 1);
 }
 
 // Drawing the job's page takes longer than a person waits for a window.

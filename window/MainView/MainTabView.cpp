@@ -63,7 +63,6 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     : QWidget(parent),
       model_(model),
       panes_(panes),
-      readJob_(std::move(readJob)),
       mainColumn_(new QWidget(this)),
       columnOpacity_(new QGraphicsOpacityEffect(mainColumn_)),
       tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
@@ -117,6 +116,15 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
 
     showSelectedTab();
     showBusy();
+
+    // The page is drawn while the window is made and shown; what is done with it waits for the show.
+    jobPreparation_->start(std::move(readJob), savedCorrections(model_.colorGradientValues()),
+                           [this](const PreparedJob& prepared) {
+                               preparedJob_ = prepared;
+                               if (isVisible()) {
+                                   startUp();
+                               }
+                           });
 }
 
 MainTabView::~MainTabView() = default;
@@ -132,23 +140,19 @@ void MainTabView::setPrintBar(QWidget* printBar) {
 // or on another workspace. The start-up waits for the show alone.
 void MainTabView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (readJob_) {
-        QMetaObject::invokeMethod(this, &MainTabView::readJob, Qt::QueuedConnection);
+    if (preparedJob_) {
+        QMetaObject::invokeMethod(this, &MainTabView::startUp, Qt::QueuedConnection);
     }
 }
 
 void MainTabView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kBackgroundTint); }
 
-void MainTabView::readJob() {
-    if (!readJob_) {
+void MainTabView::startUp() {
+    if (hasReadJob_ || !preparedJob_) {
         return;
     }
-    jobPreparation_->start(std::exchange(readJob_, nullptr), savedCorrections(model_.colorGradientValues()),
-                           [this](const PreparedJob& prepared) { startUp(prepared); });
-}
-
-void MainTabView::startUp(const PreparedJob& prepared) {
     hasReadJob_ = true;
+    const PreparedJob prepared = *std::exchange(preparedJob_, std::nullopt);
     model_.setImageData(prepared.job.imageData);
     if (prepared.job.isNotPELIKOVexaFilm) {
         notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "window/MainView/PreparedJob.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QGraphicsOpacityEffect;
 
@@ -18,16 +21,14 @@ class PelikoService;
 class StartUpWork;
 class StatusDisplay;
 class TabStrip;
-struct PreparedJob;
-struct PrintJob;
 
 // The content of the main window: the tab strip, the pane of the selected
 // tab (made anew on every tab change), the print bar's place, the status box,
-// the busy indicator, the not-film-size sheet and the four alert sheets. Once
-// shown, it has the print job read away from the window, so the window is on
-// the screen and answers at once, and then runs the start-up work; whether
-// the window is drawn (it may be minimised or on another workspace) does not
-// matter.
+// the busy indicator, the not-film-size sheet and the four alert sheets. It
+// has the print job read away from the window from the moment it is made, so
+// the window is on the screen and answers at once, and runs the start-up
+// work once the job is read and the window shown; whether the window is
+// drawn (it may be minimised or on another workspace) does not matter.
 class MainTabView final : public QWidget {
     Q_OBJECT
 
@@ -74,14 +75,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void readJob();
-    void startUp(const PreparedJob& prepared);
+    void startUp();
     void showSelectedTab();
     void showBusy();
 
     MainViewModel& model_;
     PaneFactory& panes_;
-    JobReader readJob_;
+    // Read, and waiting for the window to be shown.
+    std::optional<PreparedJob> preparedJob_;
     bool hasReadJob_ = false;
     QWidget* mainColumn_;
     QGraphicsOpacityEffect* columnOpacity_;
