@@ -104,6 +104,46 @@ bool WindowWatch::waitForUnmap(const QString& window, std::chrono::milliseconds 
     return false;
 }
 
+bool WindowWatch::withholdMaps() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    const ReplyPointer<xcb_generic_error_t> error{
+        xcb_request_check(connection_,
+                          xcb_change_window_attributes_checked(connection_, screen->root, XCB_CW_EVENT_MASK, &mask)),
+        &std::free};
+    return !error;
+}
+
+// A window may be named only after its mapping was asked: each withheld
+// window is watched for its name until the one sought comes.
+std::optional<QString> WindowWatch::waitForWithheldWindow(const QString& name, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (const Event event = nextEvent(connection_, end)) {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        switch (event->response_type & 0x7F) {
+        case XCB_MAP_REQUEST: {
+            window = reinterpret_cast<const xcb_map_request_event_t*>(event.get())->window;
+            const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            if (changed->atom == nameAtom_) {
+                window = changed->window;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (window != XCB_WINDOW_NONE && windowName(window) == name) {
+            return QString::number(window);
+        }
+    }
+    return std::nullopt;
+}
+
 QString WindowWatch::windowName(std::uint32_t window) {
     const ReplyPointer<xcb_get_property_reply_t> name{
         xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, nameAtom_, textAtom_, 0, 256),

@@ -32,6 +32,17 @@ public:
     // True once the window is off screen: unmapped or destroyed, now or before.
     bool waitForUnmap(const QString& window, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
+    // From now on the watch stands in for a window manager that keeps every
+    // window it is asked to map off screen, as one that opens a program on
+    // another workspace or minimised: the requests reach the watch, which
+    // leaves the windows unmapped. False when another client manages them.
+    bool withholdMaps();
+    // The next window since withholdMaps(), or since the window this last
+    // returned, whose mapping was asked and withheld and whose name reads
+    // exactly `name`.
+    std::optional<QString> waitForWithheldWindow(const QString& name,
+                                                 std::chrono::milliseconds deadline = std::chrono::seconds(30));
+
 private:
     QString windowName(std::uint32_t window);
 

@@ -27,12 +27,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 
 namespace peliko {
@@ -49,6 +53,12 @@ public:
 
 private:
     PlaceholderPaneFactory placeholders_;
+};
+
+// Keeps every paint event from the widget it filters.
+class PaintSwallower final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
 };
 
 // A placeholder standing in for a connected printer.
@@ -193,24 +203,59 @@ INSTANTIATE_TEST_SUITE_P(Languages, ArrowLanguagesTest,
                                          LanguagesCase{"ja only", {"ja"}, true}),
                          [](const auto& info) { return test::testName(info.param.name); });
 
-TEST_F(MainTabViewTest, TheJobIsReadOnceTheWindowHasBeenDrawnAndOnlyThen) {
-    int reads = 0;
+// The job is read while the window is made; what it starts waits for the
+// window to be shown. A window manager may keep a shown window minimised or
+// on another workspace, where it is never drawn: it starts all the same.
+TEST_F(MainTabViewTest, TheJobReadWhileTheWindowIsMadeStartsOnceTheWindowIsShownDrawnOrNot) {
+    std::atomic<int> reads = 0;
     MainTabView view(model_, panes_, service_, [&reads] {
         ++reads;
         return PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false};
     });
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(reads, 0);
+    PaintSwallower neverDrawn;
+    view.installEventFilter(&neverDrawn);
+    ASSERT_TRUE(QTest::qWaitFor([&reads] { return reads == 1; }));
+    QTest::qWait(50);
     EXPECT_FALSE(view.hasReadJob());
+    EXPECT_TRUE(model_.imageData().isEmpty());
 
     QSignalSpy read(&view, &MainTabView::jobRead);
     view.show();
     ASSERT_TRUE(read.wait());
-    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(view.hasReadJob());
     EXPECT_EQ(model_.imageData(), QByteArray("jpeg"));
-    view.repaint();
+    view.hide();
+    view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(read.count(), 1);
+}
+
+// Drawing the job's page takes longer than a person waits for a window.
+TEST_F(MainTabViewTest, TheWindowAnswersWhileTheJobIsRead) {
+    QSemaphore readMayEnd;
+    QThread* readingThread = nullptr;
+    MainTabView view(model_, panes_, service_, [&readMayEnd, &readingThread] {
+        readingThread = QThread::currentThread();
+        readMayEnd.tryAcquire(1, 5000);
+        return PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false};
+    });
+    QSignalSpy read(&view, &MainTabView::jobRead);
+    view.show();
+    QTimer answer;
+    answer.setSingleShot(true);
+    QSignalSpy answered(&answer, &QTimer::timeout);
+    answer.start(50);
+    ASSERT_TRUE(answered.wait(1000));
+    QTest::mouseClick(view.tabStrip().segment(2), Qt::LeftButton);
+    EXPECT_EQ(model_.tabSelection(), 2);
+    EXPECT_FALSE(view.hasReadJob());
+    EXPECT_TRUE(model_.imageData().isEmpty());
+
+    readMayEnd.release();
+    ASSERT_TRUE(read.wait());
+    EXPECT_NE(readingThread, QThread::currentThread());
+    EXPECT_EQ(model_.imageData(), QByteArray("jpeg"));
 }
 
 TEST_F(MainTabViewTest, WhileBusyTheColumnIsDisabledHalfTransparentAndTakesNoClick) {

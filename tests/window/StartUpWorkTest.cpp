@@ -16,6 +16,7 @@
 #include "tools/simulated_printer/SimulatedPrinter.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/MainView/PreparedJob.h"
 #include "window/MainView/StartUpWork.h"
 #include "window/Service/CentralBluetoothPower.h"
 #include "window/Service/PelikoServiceSignals.h"
@@ -81,9 +82,15 @@ protected:
                           QString::fromLatin1(identifier));
     }
 
+    // The model's page prepared as the main view prepares it, with the saved corrections.
+    PreparedJob preparedPage(bool isNotFilmSize = false) const {
+        const PrintJob job{.imageData = model_->imageData(), .isNotPELIKOVexaFilm = isNotFilmSize};
+        return PreparedJob::prepare([job] { return job; }, {});
+    }
+
     StartUpWork& start() {
         work_ = std::make_unique<StartUpWork>(*model_, service_, *config_, scheduler_);
-        work_->run(false);
+        work_->run(preparedPage());
         scheduler_.runDue();
         return *work_;
     }
@@ -198,7 +205,7 @@ TEST_F(StartUpWorkTest, WithBluetoothOffTheRememberedPrinterIsForgottenAtOnce) {
 TEST_F(StartUpWorkTest, APageNotOfTheFilmsSizeStartsNothing) {
     remember(kPrinterName);
     work_ = std::make_unique<StartUpWork>(*model_, service_, *config_, scheduler_);
-    work_->run(true);
+    work_->run(preparedPage(true));
     scheduler_.advance(10s);
     EXPECT_TRUE(model_->imageSettings().finalImageData().isEmpty());
     EXPECT_FALSE(model_->notificationHandler().showBLEError());

@@ -1,12 +1,14 @@
 #include "MainTabView.h"
 
 #include "core/ConfigDatas/Config.h"
+#include "core/Model/ColorGradientValue.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "window/Alerts/AlertSheets.h"
+#include "window/MainView/JobPreparation.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/MainView/NotFilmSizeSheet.h"
 #include "window/MainView/PaneFactory.h"
-#include "window/MainView/PrintJob.h"
+#include "window/MainView/PreparedJob.h"
 #include "window/MainView/StartUpWork.h"
 #include "window/MainView/StatusDisplay.h"
 #include "window/MainView/TabStrip.h"
@@ -33,6 +35,12 @@ constexpr int kBusyIndicatorDiameter = 48;
 // The background: the system grey at 12 % over the window.
 const QColor kBackgroundTint(128, 128, 128, 31);
 
+ColorAdjustment savedCorrections(const ColorGradientValue& values) {
+    return {static_cast<double>(values.valueCR()),      static_cast<double>(values.valueMG()),
+            static_cast<double>(values.valueYB()),      static_cast<float>(values.saturationValue()),
+            static_cast<float>(values.contrastValue()), static_cast<float>(values.brightnessValue())};
+}
+
 // Clear, and takes every click so that nothing under it sees one.
 class ClickCover final : public QWidget {
 public:
@@ -55,7 +63,6 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     : QWidget(parent),
       model_(model),
       panes_(panes),
-      readJob_(std::move(readJob)),
       mainColumn_(new QWidget(this)),
       columnOpacity_(new RegionOpacityEffect(*mainColumn_)),
       tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
@@ -65,6 +72,7 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       clickCover_(new ClickCover(this)),
       busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
+      jobPreparation_(new JobPreparation(this)),
       startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
     setFont(systemFont(12));
@@ -110,6 +118,15 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
 
     showSelectedTab();
     showBusy();
+
+    // The page is drawn while the window is made and shown; what is done with it waits for the show.
+    jobPreparation_->start(std::move(readJob), savedCorrections(model_.colorGradientValues()),
+                           [this](const PreparedJob& prepared) {
+                               preparedJob_ = prepared;
+                               if (isVisible()) {
+                                   startUp();
+                               }
+                           });
 }
 
 MainTabView::~MainTabView() = default;
@@ -121,26 +138,29 @@ void MainTabView::setPrintBar(QWidget* printBar) {
     printBarPlace_->layout()->setAlignment(printBar, Qt::AlignVCenter);
 }
 
-// Reading the job takes longer than showing the window: it waits until the
-// window has been drawn once.
-void MainTabView::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), kBackgroundTint);
-    if (readJob_) {
-        QMetaObject::invokeMethod(this, &MainTabView::readJob, Qt::QueuedConnection);
+// A window shown is not always drawn: a window manager may keep it minimised
+// or on another workspace. The start-up waits for the show alone.
+void MainTabView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (preparedJob_) {
+        QMetaObject::invokeMethod(this, &MainTabView::startUp, Qt::QueuedConnection);
     }
 }
 
-void MainTabView::readJob() {
-    if (!readJob_) {
+void MainTabView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kBackgroundTint); }
+
+void MainTabView::startUp() {
+    if (hasReadJob_ || !preparedJob_) {
         return;
     }
-    const PrintJob job = std::exchange(readJob_, nullptr)();
-    model_.setImageData(job.imageData);
-    if (job.isNotPELIKOVexaFilm) {
+    hasReadJob_ = true;
+    const PreparedJob prepared = *std::exchange(preparedJob_, std::nullopt);
+    model_.setImageData(prepared.job.imageData);
+    if (prepared.job.isNotPELIKOVexaFilm) {
         notFilmSizeSheet_ = new NotFilmSizeSheet(model_.processExit(), this);
         notFilmSizeSheet_->present();
     }
-    startUpWork_->run(job.isNotPELIKOVexaFilm);
+    startUpWork_->run(prepared);
     emit jobRead();
 }
 

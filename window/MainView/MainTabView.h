@@ -1,8 +1,11 @@
 #pragma once
 
+#include "window/MainView/PreparedJob.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QGraphicsOpacityEffect;
 
@@ -10,6 +13,7 @@ namespace peliko {
 
 class AlertSheets;
 class BusyIndicator;
+class JobPreparation;
 class MainViewModel;
 class NotFilmSizeSheet;
 class PaneFactory;
@@ -17,13 +21,14 @@ class PelikoService;
 class StartUpWork;
 class StatusDisplay;
 class TabStrip;
-struct PrintJob;
 
 // The content of the main window: the tab strip, the pane of the selected
 // tab (made anew on every tab change), the print bar's place, the status box,
 // the busy indicator, the not-film-size sheet and the four alert sheets. It
-// reads the print job once it has first been drawn, so the window is on the
-// screen at once, and then runs the start-up work.
+// has the print job read away from the window from the moment it is made, so
+// the window is on the screen and answers at once, and runs the start-up
+// work once the job is read and the window shown; whether the window is
+// drawn (it may be minimised or on another workspace) does not matter.
 class MainTabView final : public QWidget {
     Q_OBJECT
 
@@ -32,6 +37,7 @@ public:
     static constexpr int kHeight = 610;
     static constexpr int kPaneHeight = 465;
 
+    // Called away from the main thread.
     using JobReader = std::function<PrintJob()>;
 
     // The model, the factory and the service must outlive the view.
@@ -52,7 +58,7 @@ public:
     StatusDisplay& statusDisplay() const { return *statusDisplay_; }
     AlertSheets& alertSheets() const { return *alertSheets_; }
     // Whether the print job has been read.
-    bool hasReadJob() const { return !readJob_; }
+    bool hasReadJob() const { return hasReadJob_; }
     // Up only when the job's page is not of the film's size.
     NotFilmSizeSheet* notFilmSizeSheet() const { return notFilmSizeSheet_; }
     BusyIndicator& busyIndicator() const { return *busyIndicator_; }
@@ -65,16 +71,19 @@ signals:
     void jobRead();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void readJob();
+    void startUp();
     void showSelectedTab();
     void showBusy();
 
     MainViewModel& model_;
     PaneFactory& panes_;
-    JobReader readJob_;
+    // Read, and waiting for the window to be shown.
+    std::optional<PreparedJob> preparedJob_;
+    bool hasReadJob_ = false;
     QWidget* mainColumn_;
     QGraphicsOpacityEffect* columnOpacity_;
     TabStrip* tabStrip_;
@@ -86,6 +95,7 @@ private:
     BusyIndicator* busyIndicator_;
     AlertSheets* alertSheets_;
     NotFilmSizeSheet* notFilmSizeSheet_ = nullptr;
+    JobPreparation* jobPreparation_;
     StartUpWork* startUpWork_;
 };
 

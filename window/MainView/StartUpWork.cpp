@@ -2,7 +2,6 @@
 
 #include "core/ConfigDatas/Config.h"
 #include "core/Log.h"
-#include "core/Model/ColorGradientValue.h"
 #include "core/Model/DeviceList.h"
 #include "core/Model/EventHandler.h"
 #include "core/Model/ImageSettings.h"
@@ -10,11 +9,10 @@
 #include "core/Model/PrinterStatusDisplay.h"
 #include "core/NotificationSender.h"
 #include "core/UserDefaults.h"
-#include "imaging/Image.h"
-#include "imaging/ImageProcessing.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/PelikoService.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/MainView/PreparedJob.h"
 #include "window/Service/BluetoothPower.h"
 #include "window/Views/MainWindow.h"
 
@@ -34,39 +32,30 @@ StartUpWork::~StartUpWork() {
     }
 }
 
-void StartUpWork::run(bool isNotFilmSize) {
-    if (isNotFilmSize) {
+void StartUpWork::run(const PreparedJob& prepared) {
+    if (prepared.job.isNotPELIKOVexaFilm) {
         return;
     }
     // Bluetooth's state arrives a moment after the start; the decisions below wait for it.
-    model_.bluetoothPower().whenStateKnown([this] { afterBluetoothState(); });
+    model_.bluetoothPower().whenStateKnown([this, prepared] { afterBluetoothState(prepared); });
 }
 
-void StartUpWork::afterBluetoothState() {
+void StartUpWork::afterBluetoothState(const PreparedJob& prepared) {
     BluetoothPower& power = model_.bluetoothPower();
     if (power.hasController()) {
         model_.eventHandler().setIsBluetoothOn(power.isBluetoothOn());
     }
 
-    const ColorGradientValue& colors = model_.colorGradientValues();
-    const QByteArray finalImage =
-        ImageProcessing::adjustImage(model_.imageData(), static_cast<double>(colors.valueCR()),
-                                     static_cast<double>(colors.valueMG()), static_cast<double>(colors.valueYB()),
-                                     static_cast<float>(colors.saturationValue()),
-                                     static_cast<float>(colors.contrastValue()),
-                                     static_cast<float>(colors.brightnessValue()))
-            .value_or(QByteArray());
     ImageSettings& imageSettings = model_.imageSettings();
-    imageSettings.setFinalImageData(finalImage);
-    if (finalImage.isEmpty()) {
+    imageSettings.setFinalImageData(prepared.finalImageData);
+    if (prepared.finalImageData.isEmpty()) {
         NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode,
                                                            ErrorNotification::kDeviceResult, PelikoResult::UNKNOWN);
         return;
     }
 
     imageSettings.setOrginalImageData(model_.imageData());
-    const std::optional<Image> decoded = Image::decode(model_.imageData());
-    imageSettings.setFinalImage(decoded ? decoded->toQImage() : QImage());
+    imageSettings.setFinalImage(prepared.finalImage);
     if (!config_.bluetoothDeviceId().isEmpty()) {
         if (model_.eventHandler().isBluetoothOn()) {
             model_.printerStatusInstance().setSpinnerFlag(true);

@@ -12,10 +12,12 @@ class BluetoothPeripheral;
 class CONFIG;
 class MainViewModel;
 class PelikoService;
+struct PreparedJob;
 
-// What the main view does once when it first comes on screen: it learns
-// whether Bluetooth is on, applies the saved colour corrections to the job
-// image (or raises the unidentified-error alert when there is none), starts
+// What the main view does once the print job is prepared: it learns whether
+// Bluetooth is on, takes the job image with the saved colour corrections as
+// the final image (or raises the unidentified-error alert when there is
+// none), starts
 // the reconnection to the remembered printer with its check 6 s later, and
 // keeps the film count of the connected printer current every 10 s.
 class StartUpWork final : public QObject {
@@ -30,9 +32,9 @@ public:
                 Scheduler& scheduler = Scheduler::shared(), QObject* parent = nullptr);
     ~StartUpWork() override;
 
-    // Runs the start-up; the job's page was not of the film's size when
-    // `isNotFilmSize`, and then nothing is done.
-    void run(bool isNotFilmSize);
+    // Runs the start-up for the job whose page the model holds; nothing is
+    // done when the page is not of the film's size.
+    void run(const PreparedJob& prepared);
 
     // Connects the remembered printer when the search has found it; otherwise
     // forgets it, stops the search and takes the busy indicator down.
@@ -41,7 +43,7 @@ public:
     void refreshFilmCount();
 
 private:
-    void afterBluetoothState();
+    void afterBluetoothState(const PreparedJob& prepared);
     bool isRememberedPrinter(const BluetoothPeripheral& peripheral) const;
 
     MainViewModel& model_;

@@ -54,12 +54,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setMenuBar(createCustomMenu());
+    // The job is read away from the main thread; the folder is looked up here.
+    const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString jobName = launch_.jobName;
     mainView_ = new MainTabView(
-        *model_, panes_, printerService,
-        [jobName] {
-            return PrintJob::read(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), jobName);
-        },
+        *model_, panes_, printerService, [picturesFolder, jobName] { return PrintJob::read(picturesFolder, jobName); },
         mainWindow_.get());
     mainView_->setPrintBar(new PrinterStatus(*model_, printerService, *analytics_));
     layout->addWidget(mainView_);
