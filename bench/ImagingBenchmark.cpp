@@ -71,20 +71,25 @@ Image processLutPlain(const Image& image) {
     return result;
 }
 
+// The colour pass pixel by pixel on one thread (the plain form, 0), in lanes
+// on one thread (1), and in lanes spread over the pool as the pane runs it (2).
 void ColourPass(benchmark::State& state) {
-    const bool plain = state.range(0) == 0;
+    const auto form = state.range(0);
     const Image photograph(samples::photograph(kFilmWidth, kFilmHeight));
+    const PixelAdjuster adjuster(kCorrections);
     for (auto _ : state) {
         Image image = photograph;
-        if (plain) {
-            PixelAdjuster(kCorrections).adjustRows(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
+        if (form == 0) {
+            adjuster.adjustRows(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
+        } else if (form == 1) {
+            adjuster.adjustRowsInLanes(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
         } else {
             adjustPixels(image.bits(), image.width(), image.height(), image.bytesPerRow(), kCorrections);
         }
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(ColourPass)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ColourPass)->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one slider move costs: decode, correct, encode.
 void AdjustImage(benchmark::State& state) {
