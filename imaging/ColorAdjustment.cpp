@@ -238,10 +238,9 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
 // hold four doubles, and for AVX-512, whose registers hold all eight lanes;
 // the loader picks the one the processor runs. All perform the same IEEE
 // operations, so the bytes do not depend on the choice.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void PixelAdjuster::adjustRowsInLanes(std::uint8_t* pixels, int width,
-                                                                                        qsizetype bytesPerRow,
-                                                                                        int firstRow,
-                                                                                        int endRow) const {
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+PixelAdjuster::adjustRowsInLanes(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow,
+                                 int endRow) const {
     for (int row = firstRow; row < endRow; ++row) {
         std::uint8_t* pixel = pixels + row * bytesPerRow;
         int column = 0;

@@ -81,23 +81,19 @@ Image MappedLutFile::processLut(const Image& image) const {
     const std::uint8_t* const records = records_.get();
     for (int slice = 0; slice < kSliceCount; ++slice) {
         auto* const pages = const_cast<std::uint8_t*>(records) + slice * kSliceBytes;
-        const std::size_t firstIndex = slice * kSliceBytes / kRecordSize;
         madvise(pages, kSliceBytes, MADV_POPULATE_READ);
         forEachRowBand(image.height(), [&](int firstRow, int endRow) {
             for (int row = firstRow; row < endRow; ++row) {
                 const std::uint8_t* colour = source + row * bytesPerRow;
                 std::uint8_t* pixel = target + row * bytesPerRow;
                 for (int column = 0; column < width; ++column, colour += 4, pixel += 4) {
-                    // Without a branch, which the colours of a photograph
-                    // would mispredict: a pixel outside the slice reads the
-                    // slice's first record and keeps its own bytes.
-                    const bool inSlice = colour[0] >> kRedShift == slice;
-                    const std::size_t index =
-                        inSlice ? static_cast<std::size_t>(colour[0] << 16 | colour[1] << 8 | colour[2]) : firstIndex;
-                    const std::uint8_t* record = records + index * kRecordSize;
-                    pixel[0] = inSlice ? record[1] : pixel[0];
-                    pixel[1] = inSlice ? record[2] : pixel[1];
-                    pixel[2] = inSlice ? record[3] : pixel[2];
+                    if (colour[0] >> kRedShift == slice) {
+                        const auto index = static_cast<std::size_t>(colour[0] << 16 | colour[1] << 8 | colour[2]);
+                        const std::uint8_t* record = records + index * kRecordSize;
+                        pixel[0] = record[1];
+                        pixel[1] = record[2];
+                        pixel[2] = record[3];
+                    }
                 }
             }
         });
