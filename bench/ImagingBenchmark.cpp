@@ -13,6 +13,7 @@
 #include "imaging/ImageRotation/OpenCVWrapper.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegEncoder.h"
+#include "imaging/LutRows.h"
 #include "imaging/MappedLutFile.h"
 #include "imaging/PdfPage.h"
 #include "imaging/Peliko3DLut.h"
@@ -21,8 +22,13 @@
 #include "tests/support/SampleImages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <stdexcept>
@@ -65,20 +71,25 @@ Image processLutPlain(const Image& image) {
     return result;
 }
 
+// The colour pass pixel by pixel on one thread (the plain form, 0), in lanes
+// on one thread (1), and in lanes spread over the pool as the pane runs it (2).
 void ColourPass(benchmark::State& state) {
-    const bool plain = state.range(0) == 0;
+    const auto form = state.range(0);
     const Image photograph(samples::photograph(kFilmWidth, kFilmHeight));
+    const PixelAdjuster adjuster(kCorrections);
     for (auto _ : state) {
         Image image = photograph;
-        if (plain) {
-            PixelAdjuster(kCorrections).adjustRows(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
+        if (form == 0) {
+            adjuster.adjustRows(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
+        } else if (form == 1) {
+            adjuster.adjustRowsInLanes(image.bits(), image.width(), image.bytesPerRow(), 0, image.height());
         } else {
             adjustPixels(image.bits(), image.width(), image.height(), image.bytesPerRow(), kCorrections);
         }
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(ColourPass)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ColourPass)->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one slider move costs: decode, correct, encode.
 void AdjustImage(benchmark::State& state) {
@@ -121,6 +132,36 @@ void ProcessLut(benchmark::State& state) {
     }
 }
 BENCHMARK(ProcessLut)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The look-up as the print made it before: the whole file mapped with its
+// pages loaded at once, the pixels looked up in image order.
+Image mappedLookUpWhole(const Image& image) {
+    const int file = open(QFile::encodeName(*resourcePath(QLatin1String(Peliko3DLut::kResourceName))).constData(),
+                          O_RDONLY | O_CLOEXEC);
+    void* records = mmap(nullptr, MappedLutFile::kTableBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    close(file);
+    if (records == MAP_FAILED) {
+        throw std::runtime_error("the generated look-up table is missing");
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(records);
+    Image result = lookUpImage(image, [bytes](std::uint32_t colour) {
+        const std::uint8_t* record = bytes + static_cast<std::size_t>(colour) * MappedLutFile::kRecordSize;
+        return static_cast<std::uint32_t>(record[1]) << 16 | static_cast<std::uint32_t>(record[2]) << 8 | record[3];
+    });
+    munmap(records, MappedLutFile::kTableBytes);
+    return result;
+}
+
+// The mapped look-up of a print, mapping included: the whole table mapped
+// and loaded at once (0), or a slice of it at a time, as the print does (1).
+void MappedLookUp(benchmark::State& state) {
+    const bool whole = state.range(0) == 0;
+    const Image film(samples::photograph(kFilmWidth, kFilmHeight));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(whole ? mappedLookUpWhole(film) : mapTable().processLut(film));
+    }
+}
+BENCHMARK(MappedLookUp)->ArgName("sliced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RotateAndCrop(benchmark::State& state) {
     const bool plain = state.range(0) == 0;

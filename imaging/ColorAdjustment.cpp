@@ -29,12 +29,15 @@ double clampToUnit(double value) {
     return value < 0.0 ? 0.0 : value;
 }
 
-lanes::Floats clampToByteRange(lanes::Floats values) {
+// The helpers of the lanes are always inlined, also in a build without
+// optimisation: a call from the AVX-512 clone to a function built for the
+// baseline would pass the wide lanes in a way the callee does not expect.
+[[gnu::always_inline]] inline lanes::Floats clampToByteRange(lanes::Floats values) {
     using namespace lanes;
     return select(values < splat(255.0f), select(values < splat(0.0f), splat(0.0f), values), splat(255.0f));
 }
 
-lanes::Doubles clampToUnit(lanes::Doubles values) {
+[[gnu::always_inline]] inline lanes::Doubles clampToUnit(lanes::Doubles values) {
     using namespace lanes;
     return select(values < splat(1.0), select(values < splat(0.0), splat(0.0), values), splat(1.0));
 }
@@ -43,6 +46,15 @@ lanes::Doubles clampToUnit(lanes::Doubles values) {
 // library call: x / 2 is exact, its integer part k is 0 to 3, and x - 2k is
 // exact (Sterbenz), so the result is fmod's to the bit.
 double remainderOfTwo(double x) { return x - 2.0 * static_cast<double>(static_cast<int>(x * 0.5)); }
+
+// The contrast, then the brightness, of levels from 0 to 255, as bytes.
+[[gnu::always_inline]] inline lanes::Ints toneBytes(lanes::Floats level, lanes::Doubles contrastFactor,
+                                                    lanes::Doubles brightness) {
+    using namespace lanes;
+    const Doubles contrasted =
+        clampToUnit((toDoubles(level) / splat(255.0) - splat(0.5)) * contrastFactor + splat(0.5));
+    return toInts(clampToUnit(contrasted + brightness) * splat(255.0));
+}
 
 // byte / 255 in single precision, for every byte.
 const std::array<float, 256> kUnitLevels = [] {
@@ -145,20 +157,29 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
     pixel[2] = tone(blueLevel);
 }
 
-[[gnu::always_inline]] inline void PixelAdjuster::adjustFourPixels(std::uint8_t* pixels) const {
+[[gnu::always_inline]] inline void PixelAdjuster::adjustLanePixels(std::uint8_t* pixels) const {
     using namespace lanes;
-    const Floats r{kUnitLevels[pixels[0]], kUnitLevels[pixels[4]], kUnitLevels[pixels[8]], kUnitLevels[pixels[12]]};
-    const Floats g{kUnitLevels[pixels[1]], kUnitLevels[pixels[5]], kUnitLevels[pixels[9]], kUnitLevels[pixels[13]]};
-    const Floats b{kUnitLevels[pixels[2]], kUnitLevels[pixels[6]], kUnitLevels[pixels[10]], kUnitLevels[pixels[14]]};
+    Floats r;
+    Floats g;
+    Floats b;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        r[lane] = kUnitLevels[pixels[lane * 4]];
+        g[lane] = kUnitLevels[pixels[lane * 4 + 1]];
+        b[lane] = kUnitLevels[pixels[lane * 4 + 2]];
+    }
     const Floats maxValue = max(max(r, g), b);
     const Floats minValue = min(min(r, g), b);
     const Floats delta = maxValue - minValue;
 
-    // Every lane computes all three sector formulas and keeps its own; lanes
-    // without chroma divide 0 by 0 and are then given hue 0.
-    const Floats redSector = (g - b) / delta;
-    const Floats sector = select(maxValue == r, select(g < b, redSector + splat(6.0f), redSector),
-                                 select(maxValue == g, (b - r) / delta + splat(2.0f), (r - g) / delta + splat(4.0f)));
+    // Each lane divides the numerator of its own sector formula; lanes
+    // without chroma divide 0 by 0 and are then given hue 0. Adding 0 to the
+    // quotient of the red sector changes no bit: that quotient is never -0.
+    const Ints redIsMax = maxValue == r;
+    const Ints greenIsMax = maxValue == g;
+    const Floats numerator = select(redIsMax, g - b, select(greenIsMax, b - r, r - g));
+    const Floats sectorStart =
+        select(redIsMax, select(g < b, splat(6.0f), splat(0.0f)), select(greenIsMax, splat(2.0f), splat(4.0f)));
+    const Floats sector = numerator / delta + sectorStart;
     const Doubles hue = select(widen(maxValue != minValue), toDoubles(sector) / splat(6.0), splat(0.0));
 
     const Floats lightnessSingle = (maxValue + minValue) * splat(0.5f);
@@ -203,33 +224,28 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
 
     const Doubles contrastFactor = splat(static_cast<double>(contrastFactor_));
     const Doubles brightness = splat(static_cast<double>(brightness_));
-    const auto tone = [&](Floats level) {
-        const Doubles contrasted =
-            clampToUnit((toDoubles(level) / splat(255.0) - splat(0.5)) * contrastFactor + splat(0.5));
-        return toInts(clampToUnit(contrasted + brightness) * splat(255.0));
-    };
-    const Ints redBytes = tone(redLevel);
-    const Ints greenBytes = tone(greenLevel);
-    const Ints blueBytes = tone(blueLevel);
-    for (int lane = 0; lane < 4; ++lane) {
+    const Ints redBytes = toneBytes(redLevel, contrastFactor, brightness);
+    const Ints greenBytes = toneBytes(greenLevel, contrastFactor, brightness);
+    const Ints blueBytes = toneBytes(blueLevel, contrastFactor, brightness);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
         pixels[lane * 4] = static_cast<std::uint8_t>(redBytes[lane]);
         pixels[lane * 4 + 1] = static_cast<std::uint8_t>(greenBytes[lane]);
         pixels[lane * 4 + 2] = static_cast<std::uint8_t>(blueBytes[lane]);
     }
 }
 
-// Built twice, for the baseline processor and for AVX2, whose registers hold
-// four doubles; the loader picks the one the processor runs. Both perform
-// the same IEEE operations, so the bytes do not depend on the choice.
-__attribute__((target_clones("avx2", "default"))) void PixelAdjuster::adjustRowsInLanes(std::uint8_t* pixels, int width,
-                                                                                        qsizetype bytesPerRow,
-                                                                                        int firstRow,
-                                                                                        int endRow) const {
+// Built three times, for the baseline processor, for AVX2, whose registers
+// hold four doubles, and for AVX-512, whose registers hold all eight lanes;
+// the loader picks the one the processor runs. All perform the same IEEE
+// operations, so the bytes do not depend on the choice.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+PixelAdjuster::adjustRowsInLanes(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow,
+                                 int endRow) const {
     for (int row = firstRow; row < endRow; ++row) {
         std::uint8_t* pixel = pixels + row * bytesPerRow;
         int column = 0;
-        for (; column + 4 <= width; column += 4, pixel += 16) {
-            adjustFourPixels(pixel);
+        for (; column + lanes::kLaneCount <= width; column += lanes::kLaneCount, pixel += 4 * lanes::kLaneCount) {
+            adjustLanePixels(pixel);
         }
         for (; column < width; ++column, pixel += 4) {
             adjustPixel(pixel);

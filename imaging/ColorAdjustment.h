@@ -32,11 +32,12 @@ public:
     // pixel: the reference form.
     void adjustRows(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const;
 
-    // The same bytes as adjustRows, four pixels at a time.
+    // The same bytes as adjustRows, eight pixels at a time.
     void adjustRowsInLanes(std::uint8_t* pixels, int width, qsizetype bytesPerRow, int firstRow, int endRow) const;
 
 private:
-    void adjustFourPixels(std::uint8_t* pixels) const;
+    // Corrects lanes::kLaneCount pixels side by side.
+    void adjustLanePixels(std::uint8_t* pixels) const;
 
     float saturation_;
     float contrastFactor_;
@@ -46,7 +47,7 @@ private:
     float upYB_, downYB_;
 };
 
-// Corrects a whole 4-byte-per-pixel buffer four pixels at a time, spreading
+// Corrects a whole 4-byte-per-pixel buffer eight pixels at a time, spreading
 // its rows over the worker threads; the bytes are those of
 // PixelAdjuster::adjustPixel.
 void adjustPixels(std::uint8_t* pixels, int width, int height, qsizetype bytesPerRow,

@@ -18,6 +18,12 @@ std::optional<Image> resize(const Image& image, double targetWidth, double targe
     }
     const int width = static_cast<int>(targetWidth);
     const int height = static_cast<int>(targetHeight);
+    // An opaque image of the film's size, drawn at its own size, covers the
+    // canvas with its own pixels: it is the canvas.
+    if (width == kFilmWidth && height == kFilmHeight && image.width() == kFilmWidth &&
+        image.height() == kFilmHeight && !image.toQImage().hasAlphaChannel()) {
+        return image;
+    }
     QImage canvas(kFilmWidth, kFilmHeight, QImage::Format_RGBX8888);
     if (canvas.isNull()) {
         return std::nullopt;

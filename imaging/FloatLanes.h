@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Four lanes of single or double precision (GNU vector extensions, which
+// Eight lanes of single or double precision (GNU vector extensions, which
 // both of the project's compilers have). Every operation is the IEEE
 // operation of each lane, so code written with lanes computes bit for bit
 // what the same steps compute on scalars. Masks have all bits set where a
@@ -10,13 +10,19 @@
 // for a wider instruction set keeps the lanes in its own registers.
 namespace peliko::lanes {
 
-typedef float Floats __attribute__((vector_size(16)));
-typedef double Doubles __attribute__((vector_size(32)));
-typedef std::int32_t Ints __attribute__((vector_size(16)));
-typedef std::int64_t Longs __attribute__((vector_size(32)));
+inline constexpr int kLaneCount = 8;
 
-[[gnu::always_inline]] inline Floats splat(float value) { return Floats{value, value, value, value}; }
-[[gnu::always_inline]] inline Doubles splat(double value) { return Doubles{value, value, value, value}; }
+typedef float Floats __attribute__((vector_size(4 * kLaneCount)));
+typedef double Doubles __attribute__((vector_size(8 * kLaneCount)));
+typedef std::int32_t Ints __attribute__((vector_size(4 * kLaneCount)));
+typedef std::int64_t Longs __attribute__((vector_size(8 * kLaneCount)));
+
+[[gnu::always_inline]] inline Floats splat(float value) {
+    return Floats{value, value, value, value, value, value, value, value};
+}
+[[gnu::always_inline]] inline Doubles splat(double value) {
+    return Doubles{value, value, value, value, value, value, value, value};
+}
 
 // mask ? whenTrue : whenFalse, lane by lane.
 [[gnu::always_inline]] inline Floats select(Ints mask, Floats whenTrue, Floats whenFalse) {
@@ -44,8 +50,7 @@ typedef std::int64_t Longs __attribute__((vector_size(32)));
 
 // As std::fabs: the sign bit cleared.
 [[gnu::always_inline]] inline Doubles abs(Doubles values) {
-    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(values) &
-                                     Longs{INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX});
+    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(values) & (Longs{} + INT64_MAX));
 }
 
 } // namespace peliko::lanes

@@ -1,6 +1,8 @@
 #include "MappedLutFile.h"
 
-#include "LutRows.h"
+#include "RowParallel.h"
+
+#include "core/RequestError.h"
 
 #include <QFile>
 
@@ -31,6 +33,13 @@ private:
     int descriptor_;
 };
 
+// The table is looked up in four slices of 16 MiB, one for each range of 64
+// red values (the top two bits of red), so that only one slice at a time is
+// resident.
+constexpr int kSliceCount = 4;
+constexpr int kRedShift = 6;
+constexpr std::size_t kSliceBytes = MappedLutFile::kTableBytes / kSliceCount;
+
 } // namespace
 
 std::optional<MappedLutFile> MappedLutFile::map(const QString& filePath) {
@@ -40,9 +49,8 @@ std::optional<MappedLutFile> MappedLutFile::map(const QString& filePath) {
         status.st_size < kTableBytes) {
         return std::nullopt;
     }
-    // Populated: one call into the kernel instead of a page fault for each
-    // page the look-up touches first.
-    void* records = mmap(nullptr, kTableBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.descriptor(), 0);
+    // Not populated: the look-up brings in one slice at a time.
+    void* records = mmap(nullptr, kTableBytes, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
     if (records == MAP_FAILED) {
         return std::nullopt;
     }
@@ -53,11 +61,45 @@ void MappedLutFile::Unmapper::operator()(const std::uint8_t* records) const {
     munmap(const_cast<std::uint8_t*>(records), kTableBytes);
 }
 
+// The image is passed over once for each slice of the table, each time
+// looking up the pixels whose red falls in that slice: a slice's pages are
+// loaded with one call into the kernel and dropped from the process once its
+// pixels are done. The file's pages stay in the system's cache, but the
+// print's resident memory grows by one slice instead of the whole 64 MiB.
+// Advice the kernel refuses costs only time or memory, never a wrong colour.
 Image MappedLutFile::processLut(const Image& image) const {
-    return lookUpImage(image, [records = records_.get()](std::uint32_t colour) {
-        const std::uint8_t* record = records + static_cast<std::size_t>(colour) * kRecordSize;
-        return static_cast<std::uint32_t>(record[1]) << 16 | static_cast<std::uint32_t>(record[2]) << 8 | record[3];
-    });
+    if (image.isNull()) {
+        throw RequestError::Descrption("Invalid image");
+    }
+    Image result = image;
+    // The colours are read from the image and written to the result, so that
+    // a colour looked up into a later slice's reds is not looked up again.
+    const std::uint8_t* const source = image.constBits();
+    std::uint8_t* const target = result.bits();
+    const int width = image.width();
+    const qsizetype bytesPerRow = image.bytesPerRow();
+    const std::uint8_t* const records = records_.get();
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        auto* const pages = const_cast<std::uint8_t*>(records) + slice * kSliceBytes;
+        madvise(pages, kSliceBytes, MADV_POPULATE_READ);
+        forEachRowBand(image.height(), [&](int firstRow, int endRow) {
+            for (int row = firstRow; row < endRow; ++row) {
+                const std::uint8_t* colour = source + row * bytesPerRow;
+                std::uint8_t* pixel = target + row * bytesPerRow;
+                for (int column = 0; column < width; ++column, colour += 4, pixel += 4) {
+                    if (colour[0] >> kRedShift == slice) {
+                        const auto index = static_cast<std::size_t>(colour[0] << 16 | colour[1] << 8 | colour[2]);
+                        const std::uint8_t* record = records + index * kRecordSize;
+                        pixel[0] = record[1];
+                        pixel[1] = record[2];
+                        pixel[2] = record[3];
+                    }
+                }
+            }
+        });
+        madvise(pages, kSliceBytes, MADV_DONTNEED);
+    }
+    return result;
 }
 
 } // namespace peliko

@@ -20,14 +20,16 @@ public:
     static constexpr std::int64_t kRecordSize = 4;
     static constexpr std::int64_t kTableBytes = kRecordCount * kRecordSize;
 
-    // Maps the file's first kTableBytes bytes, its pages loaded at once.
+    // Maps the file's first kTableBytes bytes; its pages are read as the
+    // look-up comes to them.
     // Nothing when the file cannot be opened or mapped, is no regular file,
     // or is shorter than the table.
     static std::optional<MappedLutFile> map(const QString& filePath);
 
     // A new image with R, G, B of every pixel replaced by the record of that
     // colour, taken as stored (premultiplied where there is alpha); the
-    // fourth byte stays. Throws RequestError "Invalid image" for an empty
+    // fourth byte stays. A quarter of the table at most is resident in the
+    // process at a time. Throws RequestError "Invalid image" for an empty
     // image.
     Image processLut(const Image& image) const;
 

@@ -78,8 +78,11 @@ std::optional<cv::Mat> rotateAndCrop(const QByteArray& imageData, int interpolat
             image(cv::Rect((image.cols - targetWidth) / 2, (image.rows - targetHeight) / 2, targetWidth, targetHeight));
         const cv::Point2f centre(static_cast<float>(targetWidth) * 0.5f, static_cast<float>(targetHeight) * 0.5f);
         const cv::Mat rotation = cv::getRotationMatrix2D(centre, -angle, 1.0);
-        cv::warpAffine(region, region, rotation, region.size(), interpolation, cv::BORDER_CONSTANT);
-        return region;
+        // Into a matrix of its own: turned in place, OpenCV would first copy
+        // the crop to read from.
+        cv::Mat turned;
+        cv::warpAffine(region, turned, rotation, region.size(), interpolation, cv::BORDER_CONSTANT);
+        return turned;
     } catch (const cv::Exception& error) {
         qWarning("Failed to rotate and crop image: %s", error.what());
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -93,6 +94,34 @@ TEST(AdjustPixelsTest, EqualsTheScalarReferenceOnAWholeImage) {
         std::vector<std::uint8_t> actual = scalar;
         adjustPixels(actual.data(), width, height, bytesPerRow, adjustment);
         EXPECT_EQ(actual, expected);
+    }
+}
+
+// The lanes against the reference for every one of the 2^24 colours, as the
+// result of a pass depends on each pixel's colour alone: a 4096 x 4096 buffer
+// holds each colour once. The corrections cover the pane's extremes, a mix,
+// and none at all (whose lowering steps are -0).
+TEST(AdjustPixelsTest, EqualsTheScalarReferenceForEveryColour) {
+    constexpr int kSide = 4096;
+    std::vector<std::uint8_t> everyColour(static_cast<std::size_t>(kSide) * kSide * 4);
+    for (std::uint32_t colour = 0; colour < kSide * kSide; ++colour) {
+        everyColour[colour * 4] = static_cast<std::uint8_t>(colour >> 16);
+        everyColour[colour * 4 + 1] = static_cast<std::uint8_t>(colour >> 8);
+        everyColour[colour * 4 + 2] = static_cast<std::uint8_t>(colour);
+        everyColour[colour * 4 + 3] = 255;
+    }
+    for (const ColorAdjustment& adjustment :
+         {ColorAdjustment{}, ColorAdjustment{50, -50, 50, 50, 50, 50}, ColorAdjustment{-50, 50, -50, -50, -50, -50},
+          ColorAdjustment{12, -7, 5, 15, 10, -5}}) {
+        std::vector<std::uint8_t> expected = everyColour;
+        PixelAdjuster(adjustment).adjustRows(expected.data(), kSide, kSide * 4, 0, kSide);
+        std::vector<std::uint8_t> actual = everyColour;
+        adjustPixels(actual.data(), kSide, kSide, kSide * 4, adjustment);
+        const auto [wrong, _] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+        EXPECT_EQ(wrong, actual.end()) << "first wrong colour " << (wrong - actual.begin()) / 4 << " with corrections "
+                                       << adjustment.cr << ", " << adjustment.mg << ", " << adjustment.yb << ", "
+                                       << adjustment.saturation << ", " << adjustment.contrast << ", "
+                                       << adjustment.brightness;
     }
 }
 

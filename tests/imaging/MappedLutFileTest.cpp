@@ -162,6 +162,52 @@ TEST_F(MappedLutFileTest, ATableReplacedByRenameIsReadAfresh) {
         << "the earlier mapping keeps the file it mapped";
 }
 
+// The process's resident memory, current ("VmRSS") or peak ("VmHWM"), in KiB.
+std::int64_t residentKiB(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':')) {
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// A print's mapping and look-up must not hold the whole 64 MiB table in the
+// process at once: with a picture that reaches every page of the table, the
+// peak resident memory grows by about a quarter of it (one slice), not by all.
+TEST_F(MappedLutFileTest, TheWholeTableIsNeverResidentAtOnce) {
+    const QString path = write(QStringLiteral("table.bin"), mixedTable());
+    // One pixel on every 4 KiB page of the table: colours 1024 apart.
+    QImage everyPage(128, 128, QImage::Format_RGBX8888);
+    for (int k = 0; k < 128 * 128; ++k) {
+        const std::uint32_t colour = static_cast<std::uint32_t>(k) * 1024;
+        everyPage.setPixel(k % 128, k / 128, qRgb(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
+    }
+    const Image input(everyPage);
+    // Writing 5 there sets the peak back to the current resident memory.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clearRefs.open(QIODevice::WriteOnly));
+    ASSERT_EQ(clearRefs.write("5"), 1);
+    clearRefs.close();
+    const std::int64_t before = residentKiB("VmRSS");
+    ASSERT_GT(before, 0);
+
+    const auto mapped = MappedLutFile::map(path);
+    ASSERT_TRUE(mapped);
+    const Image output = mapped->processLut(input);
+
+    const std::int64_t growth = residentKiB("VmHWM") - before;
+    EXPECT_LT(growth, 24 * 1024) << "KiB";
+    EXPECT_EQ(output.toQImage().pixel(0, 0), qRgb(recordByte(0, 1), recordByte(0, 2), recordByte(0, 3)));
+    const std::int64_t last = 127 * 128 + 127;
+    EXPECT_EQ(output.toQImage().pixel(127, 127),
+              qRgb(recordByte(last * 1024, 1), recordByte(last * 1024, 2), recordByte(last * 1024, 3)));
+}
+
 TEST_F(MappedLutFileTest, WhatIsNoTableFileDoesNotMap) {
     EXPECT_FALSE(MappedLutFile::map(folder_.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(MappedLutFile::map(folder_.path())) << "a folder";

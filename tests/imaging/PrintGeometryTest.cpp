@@ -169,6 +169,20 @@ TEST(FilmCanvasTest, FilmSizedImageCoversTheCanvasWithItsOwnPixels) {
     EXPECT_EQ(canvas->toQImage(), photograph.toQImage());
 }
 
+TEST(FilmCanvasTest, FilmSizedImageWithTransparencyIsDrawnOnWhite) {
+    QImage halfClear(1260, 840, QImage::Format_RGBA8888);
+    halfClear.fill(Qt::transparent);
+    for (int y = 0; y < 840; ++y) {
+        for (int x = 0; x < 630; ++x) {
+            halfClear.setPixelColor(x, y, Qt::blue);
+        }
+    }
+    const auto canvas = resize(Image(halfClear), 1260.0, 840.0);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->toQImage().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas->toQImage().pixel(1259, 839), qRgb(255, 255, 255));
+}
+
 TEST(FilmCanvasTest, SmallerImageSitsAtTheLowerLeftOnWhite) {
     QImage blue(600, 800, QImage::Format_RGBX8888);
     blue.fill(Qt::blue);
