@@ -263,6 +263,18 @@ const RoadCase kRoads[] = {
          t.scheduler_.advance(PrintRoadTest::kBound);
      },
      0},
+    {"busy at a data packet",
+     [](PrintRoadTest& t) {
+         t.printer_.model().answerPacketWith(20, PelikoResult::NOW_PRINTING_ERROR);
+         t.printAndWaitForTheEnd();
+     },
+     255},
+    {"busy at the end of the transfer",
+     [](PrintRoadTest& t) {
+         t.printer_.model().answerNextWith(SID::PRINT_IMAGE_DOWNLOAD_END, std::nullopt, PelikoResult::NOW_PRINTING_ERROR);
+         t.printAndWaitForTheEnd();
+     },
+     255},
     {"a print that cannot start",
      [](PrintRoadTest& t) {
          t.model_.imageSettings().setFinalImageData("no image");
