@@ -8,12 +8,10 @@ pkg_check_modules(TurboJpeg REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(Plist REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(nlohmann_json 3 REQUIRED)
 
-if(NOT PELIKO_FUZZ)
-  find_package(GTest REQUIRED)
-  find_package(benchmark REQUIRED)
-  # libjpeg's own decompressor: what the tests hold the JPEG decoding against.
-  find_package(JPEG REQUIRED)
-  # Window events of the X server the process tests and the start-up benchmark drive.
-  pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
-  include(GoogleTest)
-endif()
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+# libjpeg's own decompressor: what the tests hold the JPEG decoding against.
+find_package(JPEG REQUIRED)
+# Window events of the X server the process tests and the start-up benchmark drive.
+pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
+include(GoogleTest)

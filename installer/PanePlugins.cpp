@@ -1,6 +1,7 @@
 #include "PanePlugins.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QPluginLoader>
 
@@ -9,7 +10,8 @@ namespace peliko {
 LoadedPanes loadPanes(const QStringList& paths) {
     LoadedPanes loaded;
     for (const QString& path : paths) {
-        QPluginLoader loader(path);
+        // A relative path would be looked up in Qt's library paths, never in the current folder.
+        QPluginLoader loader(QFileInfo(path).absoluteFilePath());
         QObject* root = loader.instance();
         if (root == nullptr) {
             loaded.errors.append(path + QStringLiteral(": ") + loader.errorString());
@@ -30,15 +32,22 @@ LoadedPanes loadPanes(const QStringList& paths) {
     return loaded;
 }
 
-QStringList pluginsBeside(const QString& executableFolder) {
+FoundPlugins pluginsBeside(const QString& executableFolder) {
     const QDir folder(QDir(executableFolder).filePath(QStringLiteral(PELIKO_INSTALLER_PLUGIN_FOLDER)));
-    QStringList plugins;
+    FoundPlugins found;
+    if (!folder.exists()) {
+        found.error = QStringLiteral("the plug-in folder %1 is missing").arg(folder.path());
+        return found;
+    }
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
         if (QLibrary::isLibrary(name)) {
-            plugins.append(folder.filePath(name));
+            found.paths.append(folder.filePath(name));
         }
     }
-    return plugins;
+    if (found.paths.isEmpty()) {
+        found.error = QStringLiteral("the plug-in folder %1 holds no plug-in").arg(folder.path());
+    }
+    return found;
 }
 
 } // namespace peliko

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <utility>
 
 using namespace peliko;
 
@@ -27,7 +28,12 @@ int main(int argc, char** argv) {
 
     QStringList plugins = parser.positionalArguments();
     if (plugins.isEmpty()) {
-        plugins = pluginsBeside(QCoreApplication::applicationDirPath());
+        FoundPlugins found = pluginsBeside(QCoreApplication::applicationDirPath());
+        if (!found.error.isEmpty()) {
+            std::fprintf(stderr, "peliko-installer: %s\n", qPrintable(found.error));
+            return 1;
+        }
+        plugins = std::move(found.paths);
     }
     LoadedPanes loaded = loadPanes(plugins);
     if (!loaded.errors.isEmpty()) {

@@ -119,7 +119,7 @@ class FirstPrint : public ApplicationOnDisplay {
 protected:
     void startWithoutPrinter(SimulatedPrinterProgram& printer) {
         ASSERT_TRUE(printer.isListening());
-        start(kApplication, {kJob}, [this, &printer](DisplayProgram& program) {
+        start(kApplication, {kJob}, [&printer](DisplayProgram& program) {
             program.setEnvironmentVariable(QStringLiteral("PELIKO_VIRTUAL_RADIO"), printer.socket());
             writeJob(program.homeFolder(), kJob, kFilmPage, picture());
             CONFIG configuration(std::make_unique<ConfigFile>(program.environment().value("XDG_DATA_HOME") +

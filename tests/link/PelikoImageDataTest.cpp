@@ -195,8 +195,8 @@ TEST(PelikoImageData, FrameSizeMustFitTheLengthField) {
             EXPECT_NO_THROW(packets.changeFrameSize(static_cast<std::uint32_t>(frameSize), model.get()));
             EXPECT_EQ(packets.packetLength(), frameSize);
         } else {
-            EXPECT_THAT([&] { packets.changeFrameSize(static_cast<std::uint32_t>(frameSize), model.get()); },
-                        kInvalidSize);
+            const auto size = static_cast<std::uint32_t>(frameSize);
+            EXPECT_THAT([&] { packets.changeFrameSize(size, model.get()); }, kInvalidSize);
             // Nothing changed: still the write length's packets, unpadded.
             EXPECT_EQ(packets.packetLength(), 171);
             EXPECT_EQ(packets.iterationCount(), 6);

@@ -435,7 +435,8 @@ TEST(ReplyDecoders, LogAndUploadRepliesCheckTheStatedLength) {
         EXPECT_NO_THROW(decoders[i].second(reply(sids[i], {0, 0, 0, 1, 0xAA}))) << decoders[i].first;
         for (const auto& [frameName, makeFrame] : frames) {
             SCOPED_TRACE(testing::Message() << decoders[i].first << ", " << frameName);
-            expectThrows([&] { decoders[i].second(makeFrame(sids[i])); }, kInvalidResponse);
+            const Bytes frame = makeFrame(sids[i]);
+            expectThrows([&] { decoders[i].second(frame); }, kInvalidResponse);
         }
     }
 }
