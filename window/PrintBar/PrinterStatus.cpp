@@ -11,6 +11,7 @@
 #include "window/PrintBar/PrintSettings.h"
 #include "window/Service/ProcessExit.h"
 #include "window/Views/FocusClearing.h"
+#include "window/Views/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,12 +30,6 @@ constexpr int kButtonsWidth = 270;
 constexpr int kPrintWidth = 60;
 constexpr int kCancelWidth = 65;
 constexpr int kApplyWidth = 60;
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // `content` in a frame `width` points wide, against the frame's `side`.
 QWidget* framed(QWidget* content, int width, Qt::Alignment side, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "core/ConfigDatas/Config.h"
 #include "core/NamedResources.h"
 #include "core/Strings.h"
+#include "window/Views/PlainLabel.h"
 #include "window/Views/WindowStyle.h"
 
 #include <QLabel>
@@ -18,8 +19,7 @@ constexpr int kHeadlinePixelSize = 13;
 constexpr int kVersionPixelSize = 11;
 
 QLabel* centredText(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(font);
     return label;
