@@ -179,6 +179,7 @@ std::int64_t residentKiB(const QByteArray& field) {
 // A print's mapping and look-up must not hold the whole 64 MiB table in the
 // process at once: with a picture that reaches every page of the table, the
 // peak resident memory grows by about a quarter of it (one slice), not by all.
+// The bound leaves room for what a sanitizer's allocator adds to the slice.
 TEST_F(MappedLutFileTest, TheWholeTableIsNeverResidentAtOnce) {
     const QString path = write(QStringLiteral("table.bin"), mixedTable());
     // One pixel on every 4 KiB page of the table: colours 1024 apart.
@@ -201,7 +202,7 @@ TEST_F(MappedLutFileTest, TheWholeTableIsNeverResidentAtOnce) {
     const Image output = mapped->processLut(input);
 
     const std::int64_t growth = residentKiB("VmHWM") - before;
-    EXPECT_LT(growth, 24 * 1024) << "KiB";
+    EXPECT_LT(growth, 40 * 1024) << "KiB";
     EXPECT_EQ(output.toQImage().pixel(0, 0), qRgb(recordByte(0, 1), recordByte(0, 2), recordByte(0, 3)));
     const std::int64_t last = 127 * 128 + 127;
     EXPECT_EQ(output.toQImage().pixel(127, 127),
