@@ -16,6 +16,7 @@
 #include "imaging/LutRows.h"
 #include "imaging/MappedLutFile.h"
 #include "imaging/PdfPage.h"
+#include "imaging/RowParallel.h"
 #include "imaging/Peliko3DLut.h"
 #include "imaging/SizeLimitedJpeg.h"
 #include "tests/support/LinearLadder.h"
@@ -133,35 +134,85 @@ void ProcessLut(benchmark::State& state) {
 }
 BENCHMARK(ProcessLut)->ArgName("spread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The look-up as the print made it before: the whole file mapped with its
-// pages loaded at once, the pixels looked up in image order.
-Image mappedLookUpWhole(const Image& image) {
+// The table file mapped read-only, populated at once or not.
+const std::uint8_t* mapRecords(bool populated) {
     const int file = open(QFile::encodeName(*resourcePath(QLatin1String(Peliko3DLut::kResourceName))).constData(),
                           O_RDONLY | O_CLOEXEC);
-    void* records = mmap(nullptr, MappedLutFile::kTableBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    void* records = mmap(nullptr, MappedLutFile::kTableBytes, PROT_READ, MAP_PRIVATE | (populated ? MAP_POPULATE : 0),
+                         file, 0);
     close(file);
     if (records == MAP_FAILED) {
         throw std::runtime_error("the generated look-up table is missing");
     }
-    const auto* bytes = static_cast<const std::uint8_t*>(records);
+    return static_cast<const std::uint8_t*>(records);
+}
+
+void unmapRecords(const std::uint8_t* records) {
+    munmap(const_cast<std::uint8_t*>(records), MappedLutFile::kTableBytes);
+}
+
+// The look-up as the print made it first: the whole file mapped with its
+// pages loaded at once, the pixels looked up in image order.
+Image mappedLookUpWhole(const Image& image) {
+    const std::uint8_t* const bytes = mapRecords(true);
     Image result = lookUpImage(image, [bytes](std::uint32_t colour) {
         const std::uint8_t* record = bytes + static_cast<std::size_t>(colour) * MappedLutFile::kRecordSize;
         return static_cast<std::uint32_t>(record[1]) << 16 | static_cast<std::uint32_t>(record[2]) << 8 | record[3];
     });
-    munmap(records, MappedLutFile::kTableBytes);
+    unmapRecords(bytes);
+    return result;
+}
+
+// The look-up in four slices by red as the print made it next: every slice
+// passes over the whole image and looks up the pixels of its reds.
+Image mappedLookUpByScans(const Image& image) {
+    constexpr int kSliceCount = 4;
+    constexpr std::size_t kSliceBytes = MappedLutFile::kTableBytes / kSliceCount;
+    const std::uint8_t* const records = mapRecords(false);
+    Image result = image;
+    const std::uint8_t* const source = image.constBits();
+    std::uint8_t* const target = result.bits();
+    for (int slice = 0; slice < kSliceCount; ++slice) {
+        auto* const pages = const_cast<std::uint8_t*>(records) + slice * kSliceBytes;
+        madvise(pages, kSliceBytes, MADV_POPULATE_READ);
+        forEachRowBand(image.height(), [&](int firstRow, int endRow) {
+            for (int row = firstRow; row < endRow; ++row) {
+                const std::uint8_t* colour = source + row * image.bytesPerRow();
+                std::uint8_t* pixel = target + row * image.bytesPerRow();
+                for (int column = 0; column < image.width(); ++column, colour += 4, pixel += 4) {
+                    if (colour[0] >> 6 == slice) {
+                        const std::uint8_t* record =
+                            records + static_cast<std::size_t>(colour[0] << 16 | colour[1] << 8 | colour[2]) * 4;
+                        pixel[0] = record[1];
+                        pixel[1] = record[2];
+                        pixel[2] = record[3];
+                    }
+                }
+            }
+        });
+        madvise(pages, kSliceBytes, MADV_DONTNEED);
+    }
+    unmapRecords(records);
     return result;
 }
 
 // The mapped look-up of a print, mapping included: the whole table mapped
-// and loaded at once (0), or a slice of it at a time, as the print does (1).
+// and loaded at once (0), a slice at a time with a pass over the whole image
+// for each (1), or a slice at a time as the print does it (2).
 void MappedLookUp(benchmark::State& state) {
-    const bool whole = state.range(0) == 0;
+    const auto form = state.range(0);
     const Image film(samples::photograph(kFilmWidth, kFilmHeight));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(whole ? mappedLookUpWhole(film) : mapTable().processLut(film));
+        if (form == 0) {
+            benchmark::DoNotOptimize(mappedLookUpWhole(film));
+        } else if (form == 1) {
+            benchmark::DoNotOptimize(mappedLookUpByScans(film));
+        } else {
+            benchmark::DoNotOptimize(mapTable().processLut(film));
+        }
     }
 }
-BENCHMARK(MappedLookUp)->ArgName("sliced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MappedLookUp)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RotateAndCrop(benchmark::State& state) {
     const bool plain = state.range(0) == 0;

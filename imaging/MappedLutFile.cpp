@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <bit>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -40,6 +43,21 @@ constexpr int kSliceCount = 4;
 constexpr int kRedShift = 6;
 constexpr std::size_t kSliceBytes = MappedLutFile::kTableBytes / kSliceCount;
 
+// A pass over a row takes its pixels in groups of up to 64.
+constexpr int kGroupSize = 64;
+
+// One bit for each of the `count` pixels from `colour` on, set where the red
+// lies in `slice`. Found without a branch for each pixel: where a slice's
+// reds end inside a run of pixels, a branch would be mispredicted again and
+// again, and four passes would pay for it four times.
+std::uint64_t pixelsInSlice(const std::uint8_t* colour, int count, int slice) {
+    std::uint64_t found = 0;
+    for (int pixel = 0; pixel < count; ++pixel) {
+        found |= static_cast<std::uint64_t>(colour[pixel * 4] >> kRedShift == slice) << pixel;
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<MappedLutFile> MappedLutFile::map(const QString& filePath) {
@@ -62,7 +80,8 @@ void MappedLutFile::Unmapper::operator()(const std::uint8_t* records) const {
 }
 
 // The image is passed over once for each slice of the table, each time
-// looking up the pixels whose red falls in that slice: a slice's pages are
+// looking up the pixels whose red falls in that slice, in image order, where
+// neighbours read nearby records: a slice's pages are
 // loaded with one call into the kernel and dropped from the process once its
 // pixels are done. The file's pages stay in the system's cache, but the
 // print's resident memory grows by one slice instead of the whole 64 MiB.
@@ -84,12 +103,17 @@ Image MappedLutFile::processLut(const Image& image) const {
         madvise(pages, kSliceBytes, MADV_POPULATE_READ);
         forEachRowBand(image.height(), [&](int firstRow, int endRow) {
             for (int row = firstRow; row < endRow; ++row) {
-                const std::uint8_t* colour = source + row * bytesPerRow;
-                std::uint8_t* pixel = target + row * bytesPerRow;
-                for (int column = 0; column < width; ++column, colour += 4, pixel += 4) {
-                    if (colour[0] >> kRedShift == slice) {
+                const std::uint8_t* const colours = source + row * bytesPerRow;
+                std::uint8_t* const pixels = target + row * bytesPerRow;
+                for (int column = 0; column < width; column += kGroupSize) {
+                    const int count = std::min(kGroupSize, width - column);
+                    for (auto found = pixelsInSlice(colours + column * 4, count, slice); found != 0;
+                         found &= found - 1) {
+                        const int offset = (column + std::countr_zero(found)) * 4;
+                        const std::uint8_t* const colour = colours + offset;
                         const auto index = static_cast<std::size_t>(colour[0] << 16 | colour[1] << 8 | colour[2]);
-                        const std::uint8_t* record = records + index * kRecordSize;
+                        const std::uint8_t* const record = records + index * kRecordSize;
+                        std::uint8_t* const pixel = pixels + offset;
                         pixel[0] = record[1];
                         pixel[1] = record[2];
                         pixel[2] = record[3];

@@ -100,6 +100,29 @@ TEST_F(MappedLutFileTest, EveryColourMapsToTheBytesOfItsRecord) {
     EXPECT_TRUE(loaded.processLut(input).toQImage() == output.toQImage());
 }
 
+// Neighbours whose reds lie in different quarters of the table, in rows
+// whose length is no multiple of anything the look-up might take them in:
+// each pixel gets its own record, whatever slice its neighbours need.
+TEST_F(MappedLutFileTest, NeighboursOfDifferentSlicesEachGetTheirOwnRecord) {
+    const QString path = write(QStringLiteral("table.bin"), mixedTable());
+    const auto mapped = MappedLutFile::map(path);
+    ASSERT_TRUE(mapped);
+    Peliko3DLut loaded;
+    ASSERT_EQ(loaded.loadLutFile(path), Peliko3DLut::kLoaded);
+    for (const int width : {1, 63, 64, 65, 131}) {
+        QImage scattered(width, 3, QImage::Format_RGBX8888);
+        for (int y = 0; y < scattered.height(); ++y) {
+            std::uint8_t* pixel = scattered.scanLine(y);
+            for (int x = 0; x < width; ++x, pixel += 4) {
+                const std::uint32_t word = qToLittleEndian(mixed(static_cast<std::uint32_t>(y * width + x)));
+                std::memcpy(pixel, &word, 4);
+            }
+        }
+        const Image input(scattered);
+        EXPECT_TRUE(mapped->processLut(input).toQImage() == loaded.processLut(input).toQImage()) << width;
+    }
+}
+
 struct FileCase {
     std::string name;
     std::int64_t size;
