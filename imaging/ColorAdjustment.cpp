@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace peliko {
 namespace {
@@ -64,6 +66,16 @@ const std::array<float, 256> kUnitLevels = [] {
     }
     return levels;
 }();
+
+// The level of the byte `shifted & 0xFF` of each lane, as kUnitLevels has it.
+[[gnu::always_inline]] inline lanes::Floats unitLevels(lanes::Ints shifted) {
+    using namespace lanes;
+    return toFloats(shifted & splat(std::int32_t{0xFF})) / splat(255.0f);
+}
+
+// A pixel read as a word has its red in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::int32_t kFourthByte = static_cast<std::int32_t>(0xFF000000u);
 
 } // namespace
 
@@ -159,14 +171,14 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
 
 [[gnu::always_inline]] inline void PixelAdjuster::adjustLanePixels(std::uint8_t* pixels) const {
     using namespace lanes;
-    Floats r;
-    Floats g;
-    Floats b;
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        r[lane] = kUnitLevels[pixels[lane * 4]];
-        g[lane] = kUnitLevels[pixels[lane * 4 + 1]];
-        b[lane] = kUnitLevels[pixels[lane * 4 + 2]];
-    }
+    // The eight pixels as words, R in the lowest byte. byte / 255 in single
+    // precision is the division kUnitLevels holds, so the levels are its own,
+    // without a load for each byte.
+    Ints words;
+    std::memcpy(&words, pixels, sizeof words);
+    const Floats r = unitLevels(words);
+    const Floats g = unitLevels(words >> 8);
+    const Floats b = unitLevels(words >> 16);
     const Floats maxValue = max(max(r, g), b);
     const Floats minValue = min(min(r, g), b);
     const Floats delta = maxValue - minValue;
@@ -227,11 +239,10 @@ void PixelAdjuster::adjustPixel(std::uint8_t* pixel) const {
     const Ints redBytes = toneBytes(redLevel, contrastFactor, brightness);
     const Ints greenBytes = toneBytes(greenLevel, contrastFactor, brightness);
     const Ints blueBytes = toneBytes(blueLevel, contrastFactor, brightness);
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        pixels[lane * 4] = static_cast<std::uint8_t>(redBytes[lane]);
-        pixels[lane * 4 + 1] = static_cast<std::uint8_t>(greenBytes[lane]);
-        pixels[lane * 4 + 2] = static_cast<std::uint8_t>(blueBytes[lane]);
-    }
+    // The bytes are 0 to 255, so each takes its own byte of the word; the
+    // fourth byte stays.
+    const Ints corrected = (words & splat(kFourthByte)) | redBytes | greenBytes << 8 | blueBytes << 16;
+    std::memcpy(pixels, &corrected, sizeof corrected);
 }
 
 // Built three times, for the baseline processor, for AVX2, whose registers

@@ -23,6 +23,9 @@ typedef std::int64_t Longs __attribute__((vector_size(8 * kLaneCount)));
 [[gnu::always_inline]] inline Doubles splat(double value) {
     return Doubles{value, value, value, value, value, value, value, value};
 }
+[[gnu::always_inline]] inline Ints splat(std::int32_t value) {
+    return Ints{value, value, value, value, value, value, value, value};
+}
 
 // mask ? whenTrue : whenFalse, lane by lane.
 [[gnu::always_inline]] inline Floats select(Ints mask, Floats whenTrue, Floats whenFalse) {
@@ -41,6 +44,7 @@ typedef std::int64_t Longs __attribute__((vector_size(8 * kLaneCount)));
 [[gnu::always_inline]] inline Doubles toDoubles(Ints values) { return __builtin_convertvector(values, Doubles); }
 // Rounded to nearest, as a scalar conversion.
 [[gnu::always_inline]] inline Floats toFloats(Doubles values) { return __builtin_convertvector(values, Floats); }
+[[gnu::always_inline]] inline Floats toFloats(Ints values) { return __builtin_convertvector(values, Floats); }
 // Truncated toward zero, as a scalar conversion; the values must fit.
 [[gnu::always_inline]] inline Ints toInts(Doubles values) { return __builtin_convertvector(values, Ints); }
 
