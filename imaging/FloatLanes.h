@@ -27,14 +27,14 @@ typedef std::int64_t Longs __attribute__((vector_size(8 * kLaneCount)));
     return Ints{value, value, value, value, value, value, value, value};
 }
 
-// mask ? whenTrue : whenFalse, lane by lane.
+// mask ? whenTrue : whenFalse, lane by lane. The compilers turn the vector
+// conditional into one blend; written with and, or and not, some masks of
+// doubles were taken apart lane by lane.
 [[gnu::always_inline]] inline Floats select(Ints mask, Floats whenTrue, Floats whenFalse) {
-    return reinterpret_cast<Floats>((mask & reinterpret_cast<Ints>(whenTrue)) |
-                                    (~mask & reinterpret_cast<Ints>(whenFalse)));
+    return mask ? whenTrue : whenFalse;
 }
 [[gnu::always_inline]] inline Doubles select(Longs mask, Doubles whenTrue, Doubles whenFalse) {
-    return reinterpret_cast<Doubles>((mask & reinterpret_cast<Longs>(whenTrue)) |
-                                     (~mask & reinterpret_cast<Longs>(whenFalse)));
+    return mask ? whenTrue : whenFalse;
 }
 
 // A single-precision comparison's mask, for selecting doubles.
