@@ -100,9 +100,10 @@ TEST_F(MappedLutFileTest, EveryColourMapsToTheBytesOfItsRecord) {
     EXPECT_TRUE(loaded.processLut(input).toQImage() == output.toQImage());
 }
 
-// Neighbours whose reds lie in different quarters of the table, in rows
-// whose length is no multiple of anything the look-up might take them in:
-// each pixel gets its own record, whatever slice its neighbours need.
+// Neighbours whose reds lie in different quarters of the table, in rows of
+// several lengths, most of them ending inside whatever group of pixels the
+// look-up takes at a time: each pixel gets its own record, whatever slice its
+// neighbours need.
 TEST_F(MappedLutFileTest, NeighboursOfDifferentSlicesEachGetTheirOwnRecord) {
     const QString path = write(QStringLiteral("table.bin"), mixedTable());
     const auto mapped = MappedLutFile::map(path);
