@@ -1,9 +1,11 @@
 // The window's time from a press of Print to the first frame the printer
 // receives, the 1.0 s wait before the print process left out (it passes in
-// virtual time): the checks, the settings saved, the rotate and crop, the
-// film canvas, and the printer service's encoding (and look-up, in rich mode)
-// up to its first write. The radio and the simulated printer run in the same
-// process.
+// virtual time): the checks, the settings saved and the printer service's
+// first write. The print's JPEG has been made ahead from the image settings,
+// as it has by the time a person presses Print; the print made at the press
+// (the rotate and crop, the film canvas, the look-up in rich mode and the
+// encoding) is what an earlier build of this benchmark measures. The radio
+// and the simulated printer run in the same process.
 #include "Spread.h"
 #include "core/Model/DeviceList.h"
 #include "core/Model/ImageSettings.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,10 +89,16 @@ public:
         model_.connectedDeviceDisplay().setConnectedDeviceName(QStringLiteral("PELIKO-P-A3-0001"));
     }
 
-    // A print bar of its own: one print run each.
+    // A print bar of its own, its print made ahead: one print run each.
     std::unique_ptr<PrinterStatus> makeBar(bool rich) {
         model_.imageSettings().setSelectedImageQuality(rich ? ImageQuality::Rich : ImageQuality::Natural);
-        return std::make_unique<PrinterStatus>(model_, service_, analytics_);
+        auto bar = std::make_unique<PrinterStatus>(model_, service_, analytics_);
+        const PrintPreparation& preparation = bar->printRun().preparation();
+        QSignalSpy prepared(&preparation, &PrintPreparation::prepared);
+        if (!preparation.preparedForCurrentSettings() && !prepared.wait(60'000)) {
+            std::abort();
+        }
+        return bar;
     }
 
     // Print pressed, the print process 1.0 s later, until the printer has received the first frame.

@@ -3,13 +3,15 @@
 // with its printer remembered, the simulated printer program on the virtual
 // radio, and Print clicked as a person clicks it. The printer's transcript
 // comes through a pipe and every request is heard as it arrives, with the
-// application's CPU time read then, so that one run splits the print into
-// the preparation (from the click to the transfer's first frame, the 1.0 s
-// wait the print bar keeps before it left out), the transfer per data packet
-// (the wall time and the application's main thread's work) and the designed
-// waits after it (the printer's print time, a printer busy for 8 s after the
-// first copy, which the application asks again, and the wait before the exit),
-// with the CPU the whole application uses while it waits for the busy printer.
+// application's CPU time and peak resident size read then, so that one run
+// splits the print into the preparation (from the click to the transfer's
+// first frame and to its first data packet, the 1.0 s wait the print bar
+// keeps before it left out), the transfer per data packet (the wall time and
+// the application's main thread's work) and the designed waits after it (the
+// printer's print time, a printer busy for 8 s after the first copy, which
+// the application asks again, and the wait before the exit), with the CPU
+// the whole application uses while it waits for the busy printer and its
+// peak resident size over the whole print (its VmHWM at the last request).
 // A second benchmark takes the CPU of an application waiting for a printer
 // that never answers its connection.
 //
@@ -68,6 +70,18 @@ std::int64_t mainThreadRunNs(qint64 process) {
     return threadRunNs("/proc/" + std::to_string(process) + "/schedstat");
 }
 
+// The process's peak resident size so far in KiB; 0 when it cannot be read.
+std::int64_t peakResidentKiB(qint64 process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    const std::string field = "VmHWM:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stoll(line.substr(field.size()));
+        }
+    }
+    return 0;
+}
+
 std::int64_t processRunNs(qint64 process) {
     std::int64_t nanoseconds = 0;
     std::error_code error;
@@ -86,6 +100,7 @@ struct Heard {
     Clock::time_point at;
     std::int64_t mainThreadNs;
     std::int64_t processNs;
+    std::int64_t peakKiB;
 };
 
 // The simulated printer's transcript through a named pipe, read on a thread
@@ -135,7 +150,7 @@ private:
             };
             const qint64 process = application_;
             heard_.push_back({SID::parse(byte(4), byte(5)), at, process ? mainThreadRunNs(process) : 0,
-                              process ? processRunNs(process) : 0});
+                              process ? processRunNs(process) : 0, process ? peakResidentKiB(process) : 0});
         }
     }
 
@@ -231,13 +246,14 @@ Figures split(const std::vector<Heard>& heard, Clock::time_point pressed, Clock:
         return std::count_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.code == code; });
     };
     if (start == heard.end() || end == heard.end() || count(SID::PRINT_IMAGE_DOWNLOAD) < 2 ||
-        count(SID::PRINT_IMAGE) < 2) {
+        count(SID::PRINT_IMAGE) < 2 || heard.back().peakKiB == 0) {
         return {};
     }
     const auto packets = static_cast<double>(count(SID::PRINT_IMAGE_DOWNLOAD));
     const double busyWallNs = std::chrono::duration<double, std::nano>(lastPrint->at - firstPrint->at).count();
     return {
         {"preparation_ms", milliseconds(start->at - pressed) - kPrintDelayMs},
+        {"first_packet_ms", milliseconds(firstPacket->at - pressed) - kPrintDelayMs},
         {"transfer_ms", milliseconds(end->at - start->at)},
         {"packets", packets},
         {"packet_wall_ms", milliseconds(lastPacket->at - firstPacket->at) / (packets - 1)},
@@ -246,6 +262,7 @@ Figures split(const std::vector<Heard>& heard, Clock::time_point pressed, Clock:
         {"waits_ms", milliseconds(ended - end->at) + kPrintDelayMs},
         {"busy_wait_cpu_pct",
          100.0 * static_cast<double>(lastPrint->processNs - firstPrint->processNs) / busyWallNs},
+        {"peak_MiB", static_cast<double>(heard.back().peakKiB) / 1024.0},
     };
 }
 

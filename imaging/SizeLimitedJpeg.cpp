@@ -28,6 +28,10 @@ bool fits(const std::optional<QByteArray>& data, std::int64_t requiredSize) {
     return data && data->size() <= requiredSize;
 }
 
+std::string appliedQualityLine(double compressionQuality) {
+    return "Print_Image: compressionQuality applied on image: " + shortestDecimal(compressionQuality);
+}
+
 } // namespace
 
 std::optional<QByteArray> jpegData(const Image& image, double compressionQuality) {
@@ -39,7 +43,7 @@ std::optional<QByteArray> compressImage(const JpegEncoder& encoder, std::int64_t
     if (!found) {
         return std::nullopt;
     }
-    Log::file("Print_Image: compressionQuality applied on image: " + shortestDecimal(found->compressionQuality));
+    Log::file(appliedQualityLine(found->compressionQuality));
     return std::move(found->bytes);
 }
 
@@ -48,14 +52,24 @@ std::optional<QByteArray> compressImage(const Image& image, std::int64_t require
 }
 
 std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double width, double height) {
+    SizeLimitedJpeg made = sizeLimitedJpeg(image, kilobytes, width, height);
+    for (const std::string& line : made.logLines) {
+        Log::file(line);
+    }
+    return std::move(made.bytes);
+}
+
+SizeLimitedJpeg sizeLimitedJpeg(const Image& image, double kilobytes, double width, double height) {
+    SizeLimitedJpeg made;
     const auto requiredSize = byteLimit(kilobytes);
     if (!requiredSize) {
-        return std::nullopt;
+        return made;
     }
     const double pixelWidth = image.width();
     const double pixelHeight = image.height();
-    Log::file("Print_Image: image size: (" + shortestDecimal(pixelWidth) + ", " + shortestDecimal(pixelHeight) +
-              ") requiredSize:(" + shortestDecimal(width) + " * " + shortestDecimal(height));
+    made.logLines.push_back("Print_Image: image size: (" + shortestDecimal(pixelWidth) + ", " +
+                            shortestDecimal(pixelHeight) + ") requiredSize:(" + shortestDecimal(width) + " * " +
+                            shortestDecimal(height));
 
     std::optional<Image> candidate;
     if (pixelWidth == width && pixelHeight == height) {
@@ -64,15 +78,17 @@ std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double
     Image searched = image;
     double scale = kFallbackStart;
     while (true) {
-        if (auto data = compressImage(searched, *requiredSize)) {
-            Log::file("Print_Image: compressionQuality original: " + shortestDecimal(scale));
-            return data;
+        if (auto found = firstFittingEncoding(ImageJpegEncoder(searched), *requiredSize)) {
+            made.logLines.push_back(appliedQualityLine(found->compressionQuality));
+            made.logLines.push_back("Print_Image: compressionQuality original: " + shortestDecimal(scale));
+            made.bytes = std::move(found->bytes);
+            return made;
         }
         scale -= kFallbackStep;
         const auto reencoded = candidate ? jpegData(*candidate, scale / 100.0) : std::nullopt;
         candidate = reencoded ? Image::decode(*reencoded) : std::nullopt;
         if (!candidate) {
-            return std::nullopt;
+            return made;
         }
         if (!(scale >= kFallbackEnd)) {
             break;
@@ -82,7 +98,10 @@ std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double
     // The last candidate, at the lowest quality, is sent only when it fits:
     // the printer refuses anything larger.
     auto last = jpegData(*candidate, scale / 100.0);
-    return fits(last, *requiredSize) ? last : std::nullopt;
+    if (fits(last, *requiredSize)) {
+        made.bytes = std::move(last);
+    }
+    return made;
 }
 
 } // namespace peliko

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace peliko {
 
@@ -19,6 +21,14 @@ namespace peliko {
 // empty or the limit is not a finite 64-bit byte count. Logs its steps to the
 // communication log.
 std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double width, double height);
+
+// What resizedTo returns and the lines it logs, in their order, unlogged:
+// for a JPEG made away from the main thread and told about when it is used.
+struct SizeLimitedJpeg {
+    std::optional<QByteArray> bytes;
+    std::vector<std::string> logLines;
+};
+SizeLimitedJpeg sizeLimitedJpeg(const Image& image, double kilobytes, double width, double height);
 
 // Tries 30 compression factors, 1.0 down to 0.25 by 0.05, to 0.12 by 0.02 and
 // to about 0.02 by 0.01 (each step taken from the running double), and

@@ -72,29 +72,50 @@ void CONFIG::getConfigData() {
     readInto(buildVersion_, file.text("buildVersion"));
 }
 
+void CONFIG::setPickerData(std::int64_t selectedQuality) { configDict_.setInteger("imageQuality", selectedQuality); }
+
+void CONFIG::setFilmInfoData(const QString& filmType) { configDict_.setText("filmType", filmType); }
+
+void CONFIG::setAgreeLogCollectionData(std::int64_t selectLogCollection) {
+    configDict_.setInteger("logCollection", selectLogCollection);
+}
+
+void CONFIG::setRegion(std::int64_t selectRegion) { configDict_.setInteger("region", selectRegion); }
+
+void CONFIG::setSaveSettingsValue(bool saveSettings) { configDict_.setBoolean("isSaveSettingsChecked", saveSettings); }
+
 void CONFIG::writePickerData(std::int64_t selectedQuality) {
-    configDict_.setInteger("imageQuality", selectedQuality);
+    setPickerData(selectedQuality);
     writeConfigDict();
 }
 
 void CONFIG::writeFilmInfoData(const QString& filmType) {
-    configDict_.setText("filmType", filmType);
+    setFilmInfoData(filmType);
     writeConfigDict();
 }
 
 void CONFIG::writeAgreeLogCollectionData(std::int64_t selectLogCollection) {
-    configDict_.setInteger("logCollection", selectLogCollection);
+    setAgreeLogCollectionData(selectLogCollection);
     writeConfigDict();
 }
 
 void CONFIG::writeRegion(std::int64_t selectRegion) {
-    configDict_.setInteger("region", selectRegion);
+    setRegion(selectRegion);
     writeConfigDict();
 }
 
 void CONFIG::writeSaveSettingsValue(bool saveSettings) {
-    configDict_.setBoolean("isSaveSettingsChecked", saveSettings);
+    setSaveSettingsValue(saveSettings);
     writeConfigDict();
+}
+
+void CONFIG::setPrintSettings(std::int64_t selectedQuality, const QString& filmType, std::int64_t selectLogCollection,
+                              std::int64_t selectRegion, bool saveSettings) {
+    setPickerData(selectedQuality);
+    setFilmInfoData(filmType);
+    setAgreeLogCollectionData(selectLogCollection);
+    setRegion(selectRegion);
+    setSaveSettingsValue(saveSettings);
 }
 
 void CONFIG::writeRecentlyConnectedDevice(const QString& deviceName, bool isConnected) {

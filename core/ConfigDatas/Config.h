@@ -61,6 +61,11 @@ public:
     void writeSaveSettingsValue(bool saveSettings);
     // "bluetoothDeviceId" and "isPrintedDeviceConnected" in one rewrite.
     void writeRecentlyConnectedDevice(const QString& deviceName, bool isConnected);
+    // The keys of the five writers above set in configDict, in their order,
+    // and nothing written: a print saves them with the corrections in one
+    // rewrite (writeConfigDict), as each rewrite waits for the disk.
+    void setPrintSettings(std::int64_t selectedQuality, const QString& filmType, std::int64_t selectLogCollection,
+                          std::int64_t selectRegion, bool saveSettings);
 
     // Drops the key "KeyToRemove" and rewrites the file from configDict: the
     // end of every writer, and how the print bar saves the six corrections
@@ -69,6 +74,11 @@ public:
 
 private:
     void getConfigData();
+    void setPickerData(std::int64_t selectedQuality);
+    void setFilmInfoData(const QString& filmType);
+    void setAgreeLogCollectionData(std::int64_t selectLogCollection);
+    void setRegion(std::int64_t selectRegion);
+    void setSaveSettingsValue(bool saveSettings);
 
     std::unique_ptr<ConfigFile> file_;
     PropertyListDictionary configDict_;

@@ -16,14 +16,20 @@ namespace {
 constexpr int kOtherFilmWidth = 600;
 constexpr int kOtherFilmHeight = 800;
 
-Bytes jpeg(const Image& image, double compressionSizeInKb, bool isVexa) {
-    const auto data = isVexa ? resizedTo(image, compressionSizeInKb, kFilmWidth, kFilmHeight)
-                             : resizedTo(image, compressionSizeInKb, kOtherFilmWidth, kOtherFilmHeight);
-    if (!data) {
+Bytes loggedJpeg(const SizeLimitedJpeg& made) {
+    for (const std::string& line : made.logLines) {
+        Log::file(line);
+    }
+    if (!made.bytes) {
         throw RequestError::Descrption("Invalid image");
     }
-    Log::file("Print_Image: Image size after compression = " + std::to_string(data->size()));
-    return Bytes(data->begin(), data->end());
+    Log::file("Print_Image: Image size after compression = " + std::to_string(made.bytes->size()));
+    return Bytes(made.bytes->begin(), made.bytes->end());
+}
+
+Bytes jpeg(const Image& image, double compressionSizeInKb, bool isVexa) {
+    return loggedJpeg(isVexa ? sizeLimitedJpeg(image, compressionSizeInKb, kFilmWidth, kFilmHeight)
+                             : sizeLimitedJpeg(image, compressionSizeInKb, kOtherFilmWidth, kOtherFilmHeight));
 }
 
 } // namespace
@@ -31,6 +37,9 @@ Bytes jpeg(const Image& image, double compressionSizeInKb, bool isVexa) {
 PelikoImageData::PelikoImageData(const Image& image, const SID& sid, double compressionSizeInKb, bool isVexa,
                                  std::int64_t writeLength)
     : PelikoImageData(jpeg(image, compressionSizeInKb, isVexa), sid, writeLength) {}
+
+PelikoImageData::PelikoImageData(const SizeLimitedJpeg& made, const SID& sid, std::int64_t writeLength)
+    : PelikoImageData(loggedJpeg(made), sid, writeLength) {}
 
 PelikoImageData::PelikoImageData(Bytes data, const SID& sid, std::int64_t writeLength)
     : array_(std::move(data)), byteCount_(array_.size()), sid_(sid) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Image.h"
+#include "imaging/SizeLimitedJpeg.h"
 #include "protocol/Bytes.h"
 #include "protocol/Data/Request/ImageRequests.h"
 #include "protocol/SID.h"
@@ -39,6 +40,9 @@ public:
     // write length is not valid.
     PelikoImageData(const Image& image, const SID& sid, double compressionSizeInKb, bool isVexa,
                     std::int64_t writeLength);
+    // A JPEG made earlier by sizeLimitedJpeg, its log lines written now as
+    // the first constructor writes them; the same errors.
+    PelikoImageData(const SizeLimitedJpeg& made, const SID& sid, std::int64_t writeLength);
     // Encoded bytes, taken as they are; the same errors, "Invalid image" for no bytes.
     PelikoImageData(Bytes data, const SID& sid, std::int64_t writeLength);
 

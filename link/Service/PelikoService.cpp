@@ -5,6 +5,7 @@
 #include "core/UserDefaults.h"
 #include "imaging/Peliko3DLut.h"
 #include "link/FirmwareRevision.h"
+#include "link/Printing/PreparedPrintImage.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Task/FirmwareCameraTask.h"
@@ -217,6 +218,23 @@ void PelikoService::sendPrintImage(const Image& image, double compressionSizeInK
     runPrintTask(PelikoImageData(looked ? *looked : image, SID::PRINT_IMAGE_DOWNLOAD, compressionSizeInKb, isVexa,
                                  static_cast<std::int64_t>(central().mtu)),
                  imageOption);
+}
+
+bool PelikoService::sendPreparedPrintImage(const PreparedPrintImage& prepared, PICTURE_OPTION imageOption) {
+    checkCanPrint({kVexaModel});
+    const auto& deviceInfo = central().info->deviceInfo;
+    if (!deviceInfo || deviceInfo->modelNumber != kVexaModel) {
+        return false;
+    }
+    if (prepared.table) {
+        const auto tableFile = resourcePath(QLatin1String(Peliko3DLut::kResourceName));
+        if (!tableFile || TableFileStamp::of(*tableFile) != prepared.table) {
+            return false;
+        }
+    }
+    runPrintTask(PelikoImageData(prepared.jpeg, SID::PRINT_IMAGE_DOWNLOAD, static_cast<std::int64_t>(central().mtu)),
+                 imageOption);
+    return true;
 }
 
 void PelikoService::sendPrintImageData(const Bytes& imageData, PICTURE_OPTION imageOption) {

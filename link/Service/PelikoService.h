@@ -22,6 +22,7 @@ namespace peliko {
 class BTConnectionService;
 class PelikoImageData;
 class PrintImageTask;
+struct PreparedPrintImage;
 class Ry83PollingTask;
 class Task;
 class URLUploadTask;
@@ -144,6 +145,12 @@ public:
     // look-up table does not load completely, the look-up fails or the image
     // cannot be encoded.
     void sendPrintImage(const Image& image, double compressionSizeInKb, PICTURE_OPTION imageOption, bool applyLUT);
+    // Prints what preparePrintImage made, as sendPrintImage would have made
+    // it now (its log lines are written now), through the table when it was
+    // made with one. False, with nothing sent or logged, when the connected
+    // printer is not known to be a VEXA or the table file is no longer the
+    // one it was made with; the same errors otherwise.
+    bool sendPreparedPrintImage(const PreparedPrintImage& prepared, PICTURE_OPTION imageOption);
     // Prints encoded image bytes as they are; the same errors.
     void sendPrintImageData(const Bytes& imageData, PICTURE_OPTION imageOption);
     // One copy of the image the printer holds, by the current or the last print task.

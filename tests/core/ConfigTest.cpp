@@ -333,7 +333,15 @@ INSTANTIATE_TEST_SUITE_P(
                        c.writeConfigDict();
                    },
                    {"brightnessValue=int:2", "contrastValue=int:-3", "cyanValue=int:-50", "magentaValue=int:50",
-                    "saturationValue=int:0", "yellowValue=int:-1"}}),
+                    "saturationValue=int:0", "yellowValue=int:-1"}},
+        WriterCase{"PrintSettingsWithACorrection",
+                   [](CONFIG& c) {
+                       c.setPrintSettings(1, "Vexa Film", 1, 3, true);
+                       c.configDict().setInteger("cyanValue", -50);
+                       c.writeConfigDict();
+                   },
+                   {"cyanValue=int:-50", "filmType=str:Vexa Film", "imageQuality=int:1",
+                    "isSaveSettingsChecked=bool:True", "logCollection=int:1", "region=int:3"}}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigTest, SettingsStayAsReadAtStartWhileSavesGoToTheFile) {

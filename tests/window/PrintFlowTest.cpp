@@ -3,12 +3,17 @@
 #include "core/Model/ImageSettings.h"
 #include "core/Model/PrinterInfo.h"
 #include "core/Model/PrinterStatusDisplay.h"
+#include "core/Resources.h"
 #include "core/Strings.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/Peliko3DLut.h"
 #include "link/Service/BTConnectionService.h"
+#include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
 #include "imaging/ImageProcessingViewModel.h"
 #include "tests/window/PrintFlowFixture.h"
 #include "window/MainView/ImageSettingsStore.h"
+#include "window/PrintBar/PrintCanvas.h"
 #include "window/PrintBar/PrintRun.h"
 #include "window/Alerts/NotificationHandler.h"
 
@@ -88,6 +93,48 @@ TEST_F(PrintFlowTest, AConnectionThatDropsWithinTwoSecondsLeavesTheTabAndPreview
     EXPECT_EQ(model_.connectedDeviceDisplay().connectedDeviceName(), Strings::noDeviceConnected());
     EXPECT_TRUE(exit_.exits.empty());
 }
+
+// The JPEG a print of `corrected` sends, made as the press makes it.
+Bytes printedJpeg(const QByteArray& corrected, bool rich) {
+    const PrintCanvas canvas = printCanvas(corrected, PrintRun::kRotationDegree);
+    const auto print =
+        canvas.image ? preparePrintImage(*canvas.image, PrintRun::kCompressionSizeInKb,
+                                         rich ? resourcePath(QLatin1String(Peliko3DLut::kResourceName)) : std::nullopt)
+                     : std::nullopt;
+    return print ? Bytes(print->jpeg.bytes->begin(), print->jpeg.bytes->end()) : Bytes();
+}
+
+// The print made ahead of the press is sent only while the image it was made
+// from is still the image of the print.
+class PreparedPrintFlowTest : public PrintFlowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PreparedPrintFlowTest, ThePrinterGetsTheImageOfThePress) {
+    const bool imageChanged = GetParam();
+    connectPrinter();
+    const PrintPreparation& preparation = bar_->printRun().preparation();
+    QSignalSpy prepared(&preparation, &PrintPreparation::prepared);
+    if (!preparation.preparedForCurrentSettings()) {
+        ASSERT_TRUE(prepared.wait(60'000));
+    }
+    const QByteArray changed = *JpegCodec::encode(Image(samples::photograph(1200, 900)), 90);
+    if (imageChanged) {
+        model_.imageSettings().setFinalImageData(changed);
+    }
+    const bool rich = model_.imageSettings().selectedImageQuality() == ImageQuality::Rich;
+
+    pressPrintAndWait();
+    scheduler_.advance(5s);
+
+    ASSERT_EQ(printer_.model().receivedImages().size(), 1u);
+    const Bytes expected = printedJpeg(imageChanged ? changed : jobImage(), rich);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(printer_.model().receivedImages().front(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageKeptOrChanged, PreparedPrintFlowTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ImageChangedAfterThePreparation" : "ImageAsPrepared";
+                         });
 
 TEST_F(PrintFlowTest, TwoCopiesShowTheirProgressAndTheProcessEndsTwoSecondsAfterTheLast) {
     settings().printSeconds = 2;

@@ -13,15 +13,13 @@
 #include "core/PostHog/DatasForPostHog.h"
 #include "core/RequestError.h"
 #include "core/Strings.h"
-#include "imaging/FilmCanvas.h"
 #include "imaging/ImageProcessingViewModel.h"
-#include "imaging/ImageRotate.h"
-#include "imaging/ImageRotation/OpenCVWrapperModel.h"
 #include "link/Service/BTConnectionService.h"
 #include "link/Service/PelikoService.h"
 #include "window/Alerts/CustomMessage.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/MainView/MainViewModel.h"
+#include "window/PrintBar/PrintCanvas.h"
 #include "window/PrintBar/PrintSettings.h"
 #include "window/Service/PelikoServiceSignals.h"
 #include "window/Service/ProcessExit.h"
@@ -38,8 +36,6 @@ using State = PrintRun::State;
 // The film counts a printer may report; any other count asks the user first.
 constexpr qint64 kFewestFilms = 1;
 constexpr qint64 kMostFilms = 10;
-// OpenCV's bicubic interpolation.
-constexpr std::int32_t kBicubic = 2;
 
 // The states in which an alert that ends the process when answered ends the run too.
 bool canFail(State state) {
@@ -71,7 +67,8 @@ PrintRun::PrintRun(MainViewModel& model, PelikoService& printerService, UsageAna
       model_(model),
       printerService_(printerService),
       analytics_(analytics),
-      scheduler_(Scheduler::shared()) {
+      scheduler_(Scheduler::shared()),
+      preparation_(model.imageSettings(), {rotatePreferenceViewModel_.rotationDegree, kCompressionSizeInKb}) {
     const PelikoServiceSignals* reports = &model.serviceReports();
     connect(reports, &PelikoServiceSignals::taskRunning, this,
             [this](PelikoService*, int progress, PelikoTask task) { taskRunning(progress, task); });
@@ -301,27 +298,31 @@ void PrintRun::stopWaiting() {
 }
 
 void PrintRun::sendFinalImage() {
-    // The turned crop's pixels as they are: a PNG of them, written and read
-    // again, would only add to the wait.
-    const std::optional<Image> cropped = OpenCVWrapperModel::shared().rotateAndCropImage(
-        model_.imageSettings().finalImageData(), kBicubic, rotatePreferenceViewModel_.rotationDegree, kFilmWidth,
-        kFilmHeight);
-    if (!cropped) {
-        printCouldNotStart("the image could not be rotated and cropped");
-        return;
-    }
-    const std::optional<Image> canvas = peliko::resize(rotate(*cropped), kFilmWidth, kFilmHeight);
-    if (!canvas) {
-        printCouldNotStart("the image could not be put on the film");
-        return;
-    }
     const bool rich = model_.imageSettings().selectedImageQuality() == ImageQuality::Rich;
+    const PICTURE_OPTION option = rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT : PICTURE_OPTION::PICINF_PICOP_NONE;
+    // A print made ahead that the link will not take (a printer not known
+    // to be a VEXA, a table file written since) is made again here.
+    if (const PreparedPrintImage* prepared = preparation_.preparedForCurrentSettings()) {
+        bool taken = false;
+        if (!handOver([&] { taken = printerService_.sendPreparedPrintImage(*prepared, option); }) || taken) {
+            return;
+        }
+    }
+    const PrintCanvas canvas =
+        printCanvas(model_.imageSettings().finalImageData(), rotatePreferenceViewModel_.rotationDegree);
+    if (!canvas.image) {
+        printCouldNotStart(canvas.failure);
+        return;
+    }
+    handOver([&] { printerService_.sendPrintImage(*canvas.image, kCompressionSizeInKb, option, rich); });
+}
+
+bool PrintRun::handOver(const std::function<void()>& send) {
     // Handed over before the call: the link may report the transfer from inside it.
     setState(State::handedToLink);
     try {
-        printerService_.sendPrintImage(*canvas, kCompressionSizeInKb,
-                                       rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT : PICTURE_OPTION::PICINF_PICOP_NONE,
-                                       rich);
+        send();
+        return true;
     } catch (const PelikoError& error) {
         printLine(error.errorDescription());
         printCouldNotStart(std::string(error.errorDescription()));
@@ -329,6 +330,7 @@ void PrintRun::sendFinalImage() {
         printLine(error.text());
         printCouldNotStart(error.text());
     }
+    return false;
 }
 
 void PrintRun::printCouldNotStart(const std::string& reason) {

@@ -3,10 +3,12 @@
 #include "imaging/ImageRotation/RotatePreferenceVM.h"
 #include "platform/dispatch/Scheduler.h"
 #include "protocol/PelikoTask.h"
+#include "window/PrintBar/PrintPreparation.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -80,6 +82,8 @@ public:
 
     // While printing, the copy on the printer is the image settings' current copy.
     State state() const { return state_; }
+    // The print made ahead from the image settings.
+    const PrintPreparation& preparation() const { return preparation_; }
 
     // Print: from idle, the checks run kPrintDelay later; otherwise nothing.
     void pressPrint();
@@ -107,6 +111,8 @@ private:
     void recheckLater();
     void stopWaiting();
     void sendFinalImage();
+    // Hands the print to the link, true when the link took it.
+    bool handOver(const std::function<void()>& send);
     // The print could not be handed to the printer: the alert whose button
     // ends the process as failed.
     void printCouldNotStart(const std::string& reason);
@@ -122,6 +128,7 @@ private:
     UsageAnalytics& analytics_;
     Scheduler& scheduler_;
     RotatePreferenceVM rotatePreferenceViewModel_{kRotationDegree};
+    PrintPreparation preparation_;
     State state_ = State::idle;
     // After the waiting: ask the printer's status (the film question's OK) or send.
     bool statusWanted_ = false;

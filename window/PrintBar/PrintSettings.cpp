@@ -27,13 +27,12 @@ void savePrintSettings(const MainViewModel& model) {
     const ImageSettings& image = model.imageSettings();
     const PolicyHandling& policy = model.policyHandling();
     const ColorGradientValue& colors = model.colorGradientValues();
-    config.writePickerData(rawValue(image.selectedImageQuality()));
-    config.writeFilmInfoData(rawValue(image.filmType()));
-    config.writeAgreeLogCollectionData(rawValue(policy.selectedLogCollection()));
-    config.writeRegion(rawValue(policy.selectedRegion()));
-    config.writeSaveSettingsValue(colors.saveSettings());
+    // Everything goes into the file together, in one rewrite: the press
+    // waits for each.
+    config.setPrintSettings(rawValue(image.selectedImageQuality()), rawValue(image.filmType()),
+                            rawValue(policy.selectedLogCollection()), rawValue(policy.selectedRegion()),
+                            colors.saveSettings());
     if (colors.saveSettings()) {
-        // The six corrections go into the file together, in one rewrite.
         PropertyListDictionary& dictionary = config.configDict();
         dictionary.setInteger("cyanValue", colors.valueCR());
         dictionary.setInteger("magentaValue", colors.valueMG());
@@ -41,8 +40,8 @@ void savePrintSettings(const MainViewModel& model) {
         dictionary.setInteger("brightnessValue", colors.brightnessValue());
         dictionary.setInteger("contrastValue", colors.contrastValue());
         dictionary.setInteger("saturationValue", colors.saturationValue());
-        config.writeConfigDict();
     }
+    config.writeConfigDict();
     DatasForPostHog::shared().selectedLogCollection = rawValue(policy.selectedLogCollection());
 }
 
