@@ -3,6 +3,8 @@
 #include "Image.h"
 #include "JpegCodec.h"
 
+#include <utility>
+
 namespace peliko {
 
 std::optional<QByteArray> ImageProcessing::adjustImage(const QByteArray& imageData, double cr, double mg, double yb,
@@ -15,8 +17,12 @@ std::optional<QByteArray> ImageProcessing::adjustImage(const QByteArray& imageDa
     if (!image) {
         return std::nullopt;
     }
-    adjustPixels(image->bits(), image->width(), image->height(), image->bytesPerRow(), adjustment);
-    return JpegCodec::encode(*image, JpegCodec::kDefaultQuality);
+    return adjustImage(std::move(*image), adjustment);
+}
+
+std::optional<QByteArray> ImageProcessing::adjustImage(Image image, const ColorAdjustment& adjustment) {
+    adjustPixels(image.bits(), image.width(), image.height(), image.bytesPerRow(), adjustment);
+    return JpegCodec::encode(image, JpegCodec::kDefaultQuality);
 }
 
 } // namespace peliko

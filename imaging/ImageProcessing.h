@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColorAdjustment.h"
+#include "Image.h"
 
 #include <QByteArray>
 
@@ -19,6 +20,8 @@ public:
     static std::optional<QByteArray> adjustImage(const QByteArray& imageData, double cr, double mg, double yb,
                                                  float saturation, float contrast, float brightness);
     static std::optional<QByteArray> adjustImage(const QByteArray& imageData, const ColorAdjustment& adjustment);
+    // The same for an image decoded already; nothing when the encoding fails.
+    static std::optional<QByteArray> adjustImage(Image image, const ColorAdjustment& adjustment);
 };
 
 } // namespace peliko

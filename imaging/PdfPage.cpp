@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace peliko {
 namespace {
@@ -56,7 +57,7 @@ QByteArray readJobFile(const QString& path) {
     return bytes;
 }
 
-std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, int targetHeight) {
+std::optional<DrawnPage> drawPage(const QByteArray& pdfData, int targetWidth, int targetHeight) {
     std::unique_ptr<Poppler::Document> document;
     if (pdfData.size() <= kMaximumJobFileSize) {
         document = Poppler::Document::loadFromData(pdfData);
@@ -98,22 +99,16 @@ std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, i
         return std::nullopt;
     }
     const auto jpeg = JpegCodec::encode(Image(flattenedOnWhite(rendered)), JpegCodec::kDefaultQuality);
-    return jpeg ? JpegCodec::decode(*jpeg) : std::nullopt;
+    std::optional<Image> image = jpeg ? JpegCodec::decode(*jpeg) : std::nullopt;
+    if (!image) {
+        return std::nullopt;
+    }
+    return DrawnPage{.image = std::move(*image), .pagePoints = QSizeF(*pageWidth, *pageHeight)};
 }
 
-std::optional<QSizeF> pageSize(const QByteArray& pdfData) {
-    if (pdfData.size() > kMaximumJobFileSize) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdfData);
-    if (!document || document->isLocked() || document->numPages() < 1) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page) {
-        return std::nullopt;
-    }
-    return page->pageSizeF();
+std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, int targetHeight) {
+    std::optional<DrawnPage> drawn = drawPage(pdfData, targetWidth, targetHeight);
+    return drawn ? std::optional<Image>(std::move(drawn->image)) : std::nullopt;
 }
 
 } // namespace peliko

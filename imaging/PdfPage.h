@@ -18,6 +18,12 @@ constexpr std::int64_t kMaximumJobFileSize = 256LL * 1024 * 1024;
 // kMaximumJobFileSize.
 QByteArray readJobFile(const QString& path);
 
+// A PDF's one page as drawn, and the page's size in points.
+struct DrawnPage {
+    Image image;
+    QSizeF pagePoints;
+};
+
 // The one page of a PDF drawn on white at one pixel per point after scaling
 // by 1 / s, s = min(page width / targetWidth, page height / targetHeight)
 // (each side truncated to whole pixels), then passed through a JPEG at the
@@ -25,10 +31,9 @@ QByteArray readJobFile(const QString& path);
 // when the bytes are no PDF, are locked, hold other than one page, exceed
 // kMaximumJobFileSize, or when the raster would be empty or larger than the
 // pipeline's raster bounds.
-std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, int targetHeight);
+std::optional<DrawnPage> drawPage(const QByteArray& pdfData, int targetWidth, int targetHeight);
 
-// The size in points of the PDF's first page; nothing when the bytes are no
-// PDF, are locked or hold no page.
-std::optional<QSizeF> pageSize(const QByteArray& pdfData);
+// drawPage's picture alone.
+std::optional<Image> convertToJpeg(const QByteArray& pdfData, int targetWidth, int targetHeight);
 
 } // namespace peliko

@@ -41,8 +41,8 @@ PreviewPopover::PreviewPopover(const QImage& frame, QWidget* anchor)
     connect(okButton_, &QPushButton::clicked, this, &PreviewPopover::okClicked);
 }
 
-void PreviewPopover::setImageData(const QByteArray& imageData) {
-    picture_.setImageData(imageData);
+void PreviewPopover::setPicture(const QImage& picture) {
+    picture_.setPicture(picture);
     update();
 }
 

@@ -23,8 +23,8 @@ public:
     // `anchor` is the button it opens by.
     PreviewPopover(const QImage& frame, QWidget* anchor);
 
-    // Bytes that do not decode leave only the frame.
-    void setImageData(const QByteArray& imageData);
+    // A null picture leaves only the frame.
+    void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_.picture(); }
     const FramedPicture& framedPicture() const { return picture_; }
 

@@ -161,11 +161,7 @@ QWidget* PrintingPreferencesItem::directionGroup() {
     thumbnail_ = new Thumbnail;
     previewButton_ = new QPushButton(Strings::printPreview());
     previewPopover_ = new PreviewPopover(namedImage(QStringLiteral("PhotoFrame")), previewButton_);
-    previewPopover_->setImageData(imageSettings_.finalImageData());
-    connect(&imageSettings_, &ImageSettings::finalImageDataChanged, this, [this] {
-        thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
-        previewPopover_->setImageData(imageSettings_.finalImageData());
-    });
+    connect(&imageSettings_, &ImageSettings::finalImageDataChanged, this, &PrintingPreferencesItem::showFinalImage);
 
     connect(thumbnail_, &Thumbnail::clicked, this, [this] { showingImagePreview_.set(true); });
     connect(previewButton_, &QPushButton::clicked, this, [this] { showingImagePreview_.set(true); });
@@ -188,8 +184,15 @@ QWidget* PrintingPreferencesItem::directionGroup() {
                                    PaneGroupBox::kInset, this);
     // Only now, inside the pane: shown before it has a parent, the thumbnail
     // would flash up as a window of its own.
-    thumbnail_->setPicture(resizeImage(imageSettings_.finalImageData(), Thumbnail::kSize));
+    showFinalImage();
     return group;
+}
+
+// Decoded once for both: the picture is a few MiB, and it comes on the main thread.
+void PrintingPreferencesItem::showFinalImage() {
+    const QImage picture = QImage::fromData(imageSettings_.finalImageData());
+    thumbnail_->setPicture(resizeImage(picture, Thumbnail::kSize));
+    previewPopover_->setPicture(picture);
 }
 
 QWidget* PrintingPreferencesItem::copiesGroup() {
@@ -220,12 +223,11 @@ QString PrintingPreferencesItem::checkingRemainingFilm() const {
     return count && *count > 10 ? QStringLiteral("0") : remaining;
 }
 
-std::optional<QImage> PrintingPreferencesItem::resizeImage(const QByteArray& imageData, const QSize& targetSize) {
-    const QImage source = QImage::fromData(imageData);
-    if (source.isNull()) {
+std::optional<QImage> PrintingPreferencesItem::resizeImage(const QImage& picture, const QSize& targetSize) {
+    if (picture.isNull()) {
         return std::nullopt;
     }
-    return averagedDownscale(source, targetSize).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return averagedDownscale(picture, targetSize).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void PrintingPreferencesItem::setShowSheet(bool value) {

@@ -38,8 +38,8 @@ public:
     // no film pack holds, reads "0".
     QString checkingRemainingFilm() const;
 
-    // The picture of `imageData` shrunk to exactly `targetSize` by averaging, or none when the bytes do not decode.
-    static std::optional<QImage> resizeImage(const QByteArray& imageData, const QSize& targetSize);
+    // `picture` shrunk to exactly `targetSize` by averaging, or none for a null picture.
+    static std::optional<QImage> resizeImage(const QImage& picture, const QSize& targetSize);
 
     // The invalid-copies sheet is up.
     bool showSheet() const { return showSheet_; }
@@ -64,6 +64,8 @@ private:
     QWidget* filmGroup();
     QWidget* modeGroup();
     QWidget* directionGroup();
+    // The final image in the thumbnail and in the preview.
+    void showFinalImage();
     QWidget* copiesGroup();
     void followPreviewFlag();
 

@@ -9,8 +9,10 @@ namespace peliko {
 
 FramedPicture::FramedPicture(const QImage& frame, QSizeF pictureSize) : frame_(frame), pictureSize_(pictureSize) {}
 
-void FramedPicture::setImageData(const QByteArray& imageData) {
-    picture_ = QImage::fromData(imageData);
+void FramedPicture::setImageData(const QByteArray& imageData) { setPicture(QImage::fromData(imageData)); }
+
+void FramedPicture::setPicture(const QImage& picture) {
+    picture_ = picture;
     shown_ = QImage();
 }
 

@@ -19,6 +19,8 @@ public:
 
     // Bytes that do not decode leave only the frame.
     void setImageData(const QByteArray& imageData);
+    // A null picture leaves only the frame.
+    void setPicture(const QImage& picture);
     // The picture as decoded.
     const QImage& picture() const { return picture_; }
     // The copy the last paint drew, in the paint device's pixels.

@@ -183,11 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInputTest,
                                          RefusalCase{"PageThatIsAPoint", handWrittenPdf("/MediaBox [10 10 10 10]")}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST(PageSizeOfPdfTest, IsTheFirstPagesSizeInPointsOrNothingForNoPdf) {
-    EXPECT_EQ(pageSize(samples::pdf(QSizeF(190, 285))), QSizeF(190, 285));
-    EXPECT_EQ(pageSize(samples::pdf(QSizeF(300, 190), 2)), QSizeF(300, 190));
-    EXPECT_EQ(pageSize(QByteArray("%PNG not a document")), std::nullopt);
-    EXPECT_EQ(pageSize(QByteArray()), std::nullopt);
+// The page's own size, whatever the size it is drawn at.
+TEST(DrawnPageTest, CarriesThePagesSizeInPointsBesideItsPicture) {
+    for (const QSizeF points : {QSizeF(190, 285), QSizeF(300, 190)}) {
+        const std::optional<DrawnPage> drawn = drawPage(samples::pdf(points), 1260, 840);
+        ASSERT_TRUE(drawn) << points.width() << " x " << points.height();
+        EXPECT_EQ(drawn->pagePoints, points);
+        EXPECT_FALSE(drawn->image.isNull());
+    }
+    EXPECT_FALSE(drawPage(QByteArray("%PNG not a document"), 1260, 840));
 }
 
 TEST(ReadJobFileTest, ReadsTheWholeFileUpToTheBound) {

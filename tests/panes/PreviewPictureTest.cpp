@@ -83,7 +83,7 @@ TEST(PreviewPictureTest, TheColourPanesPreviewShowsThePictureAveragedAndShrinksI
 TEST(PreviewPictureTest, ThePrintPreviewShowsThePictureAveraged) {
     QPushButton anchor;
     PreviewPopover popover(QImage(), &anchor);
-    popover.setImageData(stripesPng());
+    popover.setPicture(QImage::fromData(stripesPng()));
     const QImage shown = popover.grab().toImage();
     const QPointF frameTopLeft((PreviewPopover::kSize.width() - PreviewPopover::kPictureFrame.width()) / 2.0,
                                (PreviewPopover::kSize.height() - PreviewPopover::kPictureFrame.height() -
@@ -96,7 +96,8 @@ TEST(PreviewPictureTest, ThePrintPreviewShowsThePictureAveraged) {
 }
 
 TEST(PreviewPictureTest, TheThumbnailIsThePictureAveraged) {
-    const std::optional<QImage> thumbnail = PrintingPreferencesItem::resizeImage(stripesPng(), QSize(90, 60));
+    const std::optional<QImage> thumbnail =
+        PrintingPreferencesItem::resizeImage(QImage::fromData(stripesPng()), QSize(90, 60));
     ASSERT_TRUE(thumbnail.has_value());
     ASSERT_EQ(thumbnail->size(), QSize(90, 60));
     const auto [darkest, lightest] = greyRange(*thumbnail, thumbnail->rect().adjusted(1, 1, -1, -1));

@@ -394,10 +394,11 @@ TEST(PreviewPopoverTest, APictureThatDoesNotDecodeGivesNoThumbnailAndAnEmptyFram
 }
 
 TEST(PrintingPreferencesItemTest, ResizeImageDrawsAtExactlyTheTargetSize) {
-    const std::optional<QImage> resized = PrintingPreferencesItem::resizeImage(pictureJpeg(), QSize(90, 60));
+    const std::optional<QImage> resized =
+        PrintingPreferencesItem::resizeImage(QImage::fromData(pictureJpeg()), QSize(90, 60));
     ASSERT_TRUE(resized.has_value());
     EXPECT_EQ(resized->size(), QSize(90, 60));
-    EXPECT_FALSE(PrintingPreferencesItem::resizeImage("not a picture", QSize(90, 60)).has_value());
+    EXPECT_FALSE(PrintingPreferencesItem::resizeImage(QImage(), QSize(90, 60)).has_value());
 }
 
 } // namespace

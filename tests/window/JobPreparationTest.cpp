@@ -1,4 +1,5 @@
 #include "imaging/Image.h"
+#include "imaging/ImageProcessing.h"
 #include "imaging/JpegCodec.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
@@ -43,11 +44,13 @@ std::ostream& operator<<(std::ostream& out, const PreparationCase& entry) { retu
 
 class PreparedJobTest : public testing::TestWithParam<PreparationCase> {};
 
-// Only a page of the film's size is corrected, with the saved corrections;
-// the final image is the page as read.
+// Only a page of the film's size is corrected, with the saved corrections,
+// to the bytes the colour pane's correction gives; the final image is the
+// page as read.
 TEST_P(PreparedJobTest, OnlyAPageOfTheFilmsSizeIsCorrectedWithTheSavedCorrections) {
     const PrintJob job = GetParam().job;
-    const PreparedJob prepared = PreparedJob::prepare([job] { return job; }, {.brightness = 40});
+    const ColorAdjustment corrections{.brightness = 40};
+    const PreparedJob prepared = PreparedJob::prepare([job] { return job; }, corrections);
     EXPECT_EQ(prepared.job.imageData, job.imageData);
     EXPECT_EQ(prepared.job.isNotPELIKOVexaFilm, job.isNotPELIKOVexaFilm);
     if (!GetParam().corrected) {
@@ -60,6 +63,7 @@ TEST_P(PreparedJobTest, OnlyAPageOfTheFilmsSizeIsCorrectedWithTheSavedCorrection
     ASSERT_TRUE(asRead && corrected);
     EXPECT_EQ(corrected->toQImage().size(), QSize(1260, 840));
     EXPECT_GT(meanLevel(corrected->toQImage()), meanLevel(asRead->toQImage()) + 10);
+    EXPECT_EQ(prepared.finalImageData, ImageProcessing::adjustImage(job.imageData, corrections));
     EXPECT_EQ(prepared.finalImage, asRead->toQImage());
 }
 

@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <ostream>
+#include <vector>
 
 namespace peliko {
 namespace {
@@ -52,6 +53,22 @@ public:
     std::vector<int> made;
 
 private:
+    PlaceholderPaneFactory placeholders_;
+};
+
+// Placeholder panes, each made only once the job's reading has begun or a
+// few seconds have passed; whether it had begun is noted for each.
+class PanesAfterTheJobsReading final : public PaneFactory {
+public:
+    explicit PanesAfterTheJobsReading(QSemaphore& readingBegun) : readingBegun_(readingBegun) {}
+    QWidget* makePane(int tab, MainViewModel& model, QWidget* parent) override {
+        readingHadBegun.push_back(readingBegun_.tryAcquire(1, 5000));
+        return placeholders_.makePane(tab, model, parent);
+    }
+    std::vector<bool> readingHadBegun;
+
+private:
+    QSemaphore& readingBegun_;
     PlaceholderPaneFactory placeholders_;
 };
 
@@ -229,6 +246,18 @@ TEST_F(MainTabViewTest, TheJobReadWhileTheWindowIsMadeStartsOnceTheWindowIsShown
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(read.count(), 1);
+}
+
+// The job's page is on the way to the screen while the window's widgets are
+// still being made, not only after them.
+TEST_F(MainTabViewTest, TheJobsReadingBeginsBeforeTheViewMakesItsWidgets) {
+    QSemaphore readingBegun;
+    PanesAfterTheJobsReading panes(readingBegun);
+    const MainTabView view(model_, panes, service_, [&readingBegun] {
+        readingBegun.release();
+        return PrintJob{.imageData = QByteArray("jpeg"), .isNotPELIKOVexaFilm = false};
+    });
+    EXPECT_EQ(panes.readingHadBegun, std::vector<bool>{true});
 }
 
 // Drawing the job's page takes longer than a person waits for a window.

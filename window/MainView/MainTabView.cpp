@@ -63,6 +63,7 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
     : QWidget(parent),
       model_(model),
       panes_(panes),
+      jobPreparation_(startJobPreparation(std::move(readJob))),
       mainColumn_(new QWidget(this)),
       columnOpacity_(new RegionOpacityEffect(*mainColumn_)),
       tabStrip_(new TabStrip(tabTitles(), mainColumn_)),
@@ -72,7 +73,6 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       clickCover_(new ClickCover(this)),
       busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
-      jobPreparation_(new JobPreparation(this)),
       startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
     setFont(systemFont(12));
@@ -118,18 +118,22 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
 
     showSelectedTab();
     showBusy();
-
-    // The page is drawn while the window is made and shown; what is done with it waits for the show.
-    jobPreparation_->start(std::move(readJob), savedCorrections(model_.colorGradientValues()),
-                           [this](const PreparedJob& prepared) {
-                               preparedJob_ = prepared;
-                               if (isVisible()) {
-                                   startUp();
-                               }
-                           });
 }
 
 MainTabView::~MainTabView() = default;
+
+// The result comes through the event loop, so never before the view is made.
+JobPreparation* MainTabView::startJobPreparation(JobReader readJob) {
+    auto* preparation = new JobPreparation(this);
+    preparation->start(std::move(readJob), savedCorrections(model_.colorGradientValues()),
+                       [this](const PreparedJob& prepared) {
+                           preparedJob_ = prepared;
+                           if (isVisible()) {
+                               startUp();
+                           }
+                       });
+    return preparation;
+}
 
 void MainTabView::setPrintBar(QWidget* printBar) {
     printBar->setParent(printBarPlace_);

@@ -75,6 +75,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Starts the job's preparation; its result waits for the show.
+    JobPreparation* startJobPreparation(JobReader readJob);
     void startUp();
     void showSelectedTab();
     void showBusy();
@@ -84,6 +86,8 @@ private:
     // Read, and waiting for the window to be shown.
     std::optional<PreparedJob> preparedJob_;
     bool hasReadJob_ = false;
+    // Made first: the page is drawn while the widgets below are made.
+    JobPreparation* jobPreparation_;
     QWidget* mainColumn_;
     QGraphicsOpacityEffect* columnOpacity_;
     TabStrip* tabStrip_;
@@ -95,7 +99,6 @@ private:
     BusyIndicator* busyIndicator_;
     AlertSheets* alertSheets_;
     NotFilmSizeSheet* notFilmSizeSheet_ = nullptr;
-    JobPreparation* jobPreparation_;
     StartUpWork* startUpWork_;
 };
 

@@ -12,11 +12,14 @@ PreparedJob PreparedJob::prepare(const std::function<PrintJob()>& readJob, const
     if (prepared.job.isNotPELIKOVexaFilm) {
         return prepared;
     }
-    prepared.finalImageData =
-        ImageProcessing::adjustImage(prepared.job.imageData, corrections).value_or(QByteArray());
+    // Decoded once: the correction works on a copy of the page as read.
+    const std::optional<Image> decoded = Image::decode(prepared.job.imageData);
+    if (!decoded) {
+        return prepared;
+    }
+    prepared.finalImageData = ImageProcessing::adjustImage(*decoded, corrections).value_or(QByteArray());
     if (!prepared.finalImageData.isEmpty()) {
-        const std::optional<Image> decoded = Image::decode(prepared.job.imageData);
-        prepared.finalImage = decoded ? decoded->toQImage() : QImage();
+        prepared.finalImage = decoded->toQImage();
     }
     return prepared;
 }

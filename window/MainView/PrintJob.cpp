@@ -47,16 +47,15 @@ PrintJob PrintJob::read(const QString& picturesFolder, const QString& jobName) {
         return {};
     }
     const QByteArray pdf = readJobFile(file);
-    const std::optional<Image> drawn = convertToJpeg(pdf, kPrintWidth, kPrintHeight);
-    const std::optional<QSizeF> page = drawn ? pageSize(pdf) : std::nullopt;
-    if (!page) {
+    const std::optional<DrawnPage> drawn = drawPage(pdf, kPrintWidth, kPrintHeight);
+    if (!drawn) {
         return {};
     }
-    const std::optional<QByteArray> jpeg = JpegCodec::encode(rotate(*drawn), JpegCodec::kDefaultQuality);
+    const std::optional<QByteArray> jpeg = JpegCodec::encode(rotate(drawn->image), JpegCodec::kDefaultQuality);
     if (!jpeg) {
         return {};
     }
-    PrintJob job{.imageData = *jpeg, .isNotPELIKOVexaFilm = !isFilmSize(*page)};
+    PrintJob job{.imageData = *jpeg, .isNotPELIKOVexaFilm = !isFilmSize(drawn->pagePoints)};
     removeJob(folder, file);
     return job;
 }

@@ -53,8 +53,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setMenuBar(createCustomMenu());
-    // The job is read away from the main thread; the folder is looked up here.
+    // The job is read away from the main thread from the main view's making
+    // on, so the main view comes before the menu: the page is drawn while the
+    // rest of the window is made.
     const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString jobName = launch_.jobName;
     mainView_ = new MainTabView(
@@ -62,6 +63,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         mainWindow_.get());
     mainView_->setPrintBar(new PrinterStatus(*model_, printerService, *analytics_));
     layout->addWidget(mainView_);
+    layout->setMenuBar(createCustomMenu());
     mainWindow_->setLevel(WindowLevel::aboveOthers);
     mainWindow_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
