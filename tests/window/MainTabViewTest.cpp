@@ -296,34 +296,43 @@ TEST_F(MainTabViewTest, WhileBusyANewProgressTextPaintsTheStatusBoxAndNothingEls
     EXPECT_EQ(stripPaints.count(), 0);
 }
 
+// The main view while busy, its indicator turning in virtual time.
+class BusyMainTabViewTest : public MainTabViewTest {
+protected:
+    // The indicator goes before the scheduler it turns on.
+    ~BusyMainTabViewTest() override { view_.reset(); }
+
+    MainTabView& showBusy() {
+        MainTabView& view = show();
+        model_.printerStatusInstance().setSpinnerFlag(true);
+        test::settleEvents();
+        return view;
+    }
+
+    void turn(int steps = 1) { scheduler_.advance(BusyIndicator::kTurnInterval * steps); }
+
+    test::VirtualScheduler scheduler_;
+    const ScopedScheduler scoped_{scheduler_};
+};
+
 // Each turn of the see-through indicator had the pane and the view under it painted again.
-TEST_F(MainTabViewTest, WhileBusyTheTurnsOfTheIndicatorPaintNothingUnderIt) {
-    test::VirtualScheduler scheduler;
-    const ScopedScheduler scoped(scheduler);
-    MainTabView& view = show();
-    model_.printerStatusInstance().setSpinnerFlag(true);
-    test::settleEvents();
+TEST_F(BusyMainTabViewTest, TheTurnsOfTheIndicatorPaintNothingUnderIt) {
+    MainTabView& view = showBusy();
     // The first turn paints what lies under the indicator once.
-    scheduler.advance(BusyIndicator::kTurnInterval);
+    turn();
     test::PaintCount indicatorPaints(view.busyIndicator());
     test::PaintCount viewPaints(view);
     test::PaintCount panePaints(*view.pane());
     test::PaintCount stripPaints(view.tabStrip());
-    scheduler.advance(BusyIndicator::kTurnInterval * BusyIndicator::kSpokes);
+    turn(BusyIndicator::kSpokes);
     EXPECT_EQ(indicatorPaints.count(), BusyIndicator::kSpokes);
     EXPECT_EQ(viewPaints.count(), 0);
     EXPECT_EQ(panePaints.count(), 0);
     EXPECT_EQ(stripPaints.count(), 0);
-    // The indicator goes before the scheduler it turns on.
-    view_.reset();
 }
 
-TEST_F(MainTabViewTest, WhileBusyTheScreenShowsTheSpokesOfEachTurnOverThePixelsUnderTheIndicator) {
-    test::VirtualScheduler scheduler;
-    const ScopedScheduler scoped(scheduler);
-    MainTabView& view = show();
-    model_.printerStatusInstance().setSpinnerFlag(true);
-    test::settleEvents();
+TEST_F(BusyMainTabViewTest, TheScreenShowsTheSpokesOfEachTurnOverThePixelsUnderTheIndicator) {
+    MainTabView& view = showBusy();
     BusyIndicator& indicator = view.busyIndicator();
     const auto onScreen = [&] {
         const QRect area = indicator.geometry();
@@ -337,14 +346,13 @@ TEST_F(MainTabViewTest, WhileBusyTheScreenShowsTheSpokesOfEachTurnOverThePixelsU
     const QImage under = onScreen();
     indicator.show();
     for (int step = 1; step <= 2 * BusyIndicator::kSpokes; ++step) {
-        scheduler.advance(BusyIndicator::kTurnInterval);
+        turn();
         QImage expected = under;
         QPainter painter(&expected);
         BusyIndicator::paintSpokes(painter, indicator.width(), step % BusyIndicator::kSpokes);
         painter.end();
         EXPECT_EQ(onScreen(), expected) << "step " << step;
     }
-    view_.reset();
 }
 
 TEST_F(MainTabViewTest, APageNotOfTheFilmsSizeShowsItsSheetWhoseReturnEndsWithTheFailureStatus) {
