@@ -1,8 +1,10 @@
 #include "core/Model/PrinterStatusDisplay.h"
 #include "core/Strings.h"
 #include "imaging/JpegCodec.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
+#include "tests/support/VirtualScheduler.h"
 #include "tests/window/FakeBluetoothPower.h"
 #include "tests/window/FakeCentral.h"
 #include "tests/window/RecordingAnalytics.h"
@@ -25,8 +27,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -319,6 +323,65 @@ TEST_F(MainTabViewTest, WhileBusyANewProgressTextPaintsTheStatusBoxAndNothingEls
     EXPECT_EQ(statusPaints.count(), 1);
     EXPECT_EQ(panePaints.count(), 0);
     EXPECT_EQ(stripPaints.count(), 0);
+}
+
+// The main view while busy, its indicator turning in virtual time.
+class BusyMainTabViewTest : public MainTabViewTest {
+protected:
+    // The indicator goes before the scheduler it turns on.
+    ~BusyMainTabViewTest() override { view_.reset(); }
+
+    MainTabView& showBusy() {
+        MainTabView& view = show();
+        model_.printerStatusInstance().setSpinnerFlag(true);
+        test::settleEvents();
+        return view;
+    }
+
+    void turn(int steps = 1) { scheduler_.advance(BusyIndicator::kTurnInterval * steps); }
+
+    test::VirtualScheduler scheduler_;
+    const ScopedScheduler scoped_{scheduler_};
+};
+
+// Each turn of the see-through indicator had the pane and the view under it painted again.
+TEST_F(BusyMainTabViewTest, TheTurnsOfTheIndicatorPaintNothingUnderIt) {
+    MainTabView& view = showBusy();
+    // The first turn paints what lies under the indicator once.
+    turn();
+    test::PaintCount indicatorPaints(view.busyIndicator());
+    test::PaintCount viewPaints(view);
+    test::PaintCount panePaints(*view.pane());
+    test::PaintCount stripPaints(view.tabStrip());
+    turn(BusyIndicator::kSpokes);
+    EXPECT_EQ(indicatorPaints.count(), BusyIndicator::kSpokes);
+    EXPECT_EQ(viewPaints.count(), 0);
+    EXPECT_EQ(panePaints.count(), 0);
+    EXPECT_EQ(stripPaints.count(), 0);
+}
+
+TEST_F(BusyMainTabViewTest, TheScreenShowsTheSpokesOfEachTurnOverThePixelsUnderTheIndicator) {
+    MainTabView& view = showBusy();
+    BusyIndicator& indicator = view.busyIndicator();
+    const auto onScreen = [&] {
+        const QRect area = indicator.geometry();
+        return view.screen()
+            ->grabWindow(view.winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    indicator.hide();
+    test::settleEvents();
+    const QImage under = onScreen();
+    indicator.show();
+    for (int step = 1; step <= 2 * BusyIndicator::kSpokes; ++step) {
+        turn();
+        QImage expected = under;
+        QPainter painter(&expected);
+        BusyIndicator::paintSpokes(painter, indicator.width(), step % BusyIndicator::kSpokes);
+        painter.end();
+        EXPECT_EQ(onScreen(), expected) << "step " << step;
+    }
 }
 
 TEST_F(MainTabViewTest, APageNotOfTheFilmsSizeShowsItsSheetWhoseReturnEndsWithTheFailureStatus) {

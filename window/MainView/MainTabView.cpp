@@ -71,7 +71,7 @@ MainTabView::MainTabView(MainViewModel& model, PaneFactory& panes, PelikoService
       printBarPlace_(new QWidget(mainColumn_)),
       statusDisplay_(new StatusDisplay(model.printerStatusInstance(), Scheduler::shared(), mainColumn_)),
       clickCover_(new ClickCover(this)),
-      busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, this)),
+      busyIndicator_(new BusyIndicator(kBusyIndicatorDiameter, Scheduler::shared(), this)),
       alertSheets_(new AlertSheets(model.notificationHandler(), *this)),
       startUpWork_(new StartUpWork(model, printerService, CONFIG::App(), Scheduler::shared(), this)) {
     setFixedSize(kWidth, kHeight);
