@@ -18,7 +18,7 @@
 namespace peliko {
 namespace {
 
-constexpr int kBicubic = 2;
+constexpr int kBicubicTurn = 2;
 
 // The picture decoded the way the colour decoding of the geometry always
 // did it: libjpeg's decompressor with its defaults, B, G, R out.
@@ -104,8 +104,8 @@ TEST_P(JpegDecodingTest, TheGeometryWorksOnTheSamePixels) {
     const QByteArray jpeg = encode(GetParam());
     const auto expected = ReferenceDecoder::decode(jpeg);
     ASSERT_TRUE(expected);
-    const auto fromJpeg = OpenCVWrapper::rotateAndCropImage(jpeg, kBicubic, -0.5, 1260, 840);
-    const auto fromPng = OpenCVWrapper::rotateAndCropImage(samples::png(*expected), kBicubic, -0.5, 1260, 840);
+    const auto fromJpeg = OpenCVWrapper::rotateAndCropImage(jpeg, kBicubicTurn, -0.5, 1260, 840);
+    const auto fromPng = OpenCVWrapper::rotateAndCropImage(samples::png(*expected), kBicubicTurn, -0.5, 1260, 840);
     ASSERT_TRUE(fromJpeg);
     ASSERT_TRUE(fromPng);
     EXPECT_TRUE(fromJpeg->toQImage() == fromPng->toQImage());
@@ -140,14 +140,14 @@ TEST(JpegDecodingTest, OnlyAnImageOfThePicturesSizeAndAKnownLayoutIsFilled) {
 // type 2), holding the pixels of the image form.
 TEST(RotateAndCropPngTest, EightBitColourPngOfTheImageFormsPixels) {
     const QByteArray jpeg = encode({"", 1500, 1100, TJSAMP_420, false});
-    const auto encoded = OpenCVWrapper::rotateAndCropImageData(jpeg, kBicubic, -0.5, 1260, 840);
+    const auto encoded = OpenCVWrapper::rotateAndCropImageData(jpeg, kBicubicTurn, -0.5, 1260, 840);
     ASSERT_TRUE(encoded);
     ASSERT_GT(encoded->size(), 26);
     EXPECT_TRUE(encoded->startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(encoded->mid(12, 4), "IHDR");
     EXPECT_EQ(static_cast<int>((*encoded)[24]), 8) << "bit depth";
     EXPECT_EQ(static_cast<int>((*encoded)[25]), 2) << "colour type";
-    const auto direct = OpenCVWrapper::rotateAndCropImage(jpeg, kBicubic, -0.5, 1260, 840);
+    const auto direct = OpenCVWrapper::rotateAndCropImage(jpeg, kBicubicTurn, -0.5, 1260, 840);
     ASSERT_TRUE(direct);
     EXPECT_TRUE(QImage::fromData(*encoded).convertToFormat(QImage::Format_RGBX8888) == direct->toQImage());
 }

@@ -22,7 +22,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using test::firmwareLines;
 
-const Bytes kImage = test::countingBytes(300, 1);
+const Bytes kCameraImage = test::countingBytes(300, 1);
 const Bytes kShutDownFrame{0x41, 0x62, 0x00, 0x08, 0x01, 0x00, 0x00, 0x53};
 
 // The requests and the task's own reports, without replies, the
@@ -47,7 +47,7 @@ protected:
 
     std::shared_ptr<FirmwareCameraTask> startUpdate() {
         connectAndFetch();
-        service_.sendFirmwareUpdateData(kImage);
+        service_.sendFirmwareUpdateData(kCameraImage);
         return std::dynamic_pointer_cast<FirmwareCameraTask>(service_.task());
     }
 
@@ -113,7 +113,7 @@ TEST_F(FirmwareCameraTaskTest, AnUpdateChecksTheBatteryTwiceAndReportsTheBackupE
         "13100 ms taskRunning 100 FIRMWARE_PROGRAM",
         "13100 ms didEnd FIRMWARE_PROGRAM",
     }));
-    EXPECT_EQ(firmware().receivedImage, kImage) << "raw bytes, not read as Intel HEX";
+    EXPECT_EQ(firmware().receivedImage, kCameraImage) << "raw bytes, not read as Intel HEX";
     EXPECT_EQ(firmware().receivedAddress, 0u);
     EXPECT_EQ(test::storedProgramNumber().toUInt(), 0x0102u);
     EXPECT_EQ(service_.task(), nullptr);
@@ -297,7 +297,7 @@ class FirmwareCameraRefusalTest : public FirmwareCameraTaskTest,
 TEST_P(FirmwareCameraRefusalTest, EndsTheUpdateWithAClosingError) {
     connectAndFetch();
     printer_.model().answerNextWith(GetParam().command, std::nullopt, GetParam().result);
-    service_.sendFirmwareUpdateData(kImage);
+    service_.sendFirmwareUpdateData(kCameraImage);
     scheduler_.advance(60s);
     const Lines lines = firmwareLines(take());
     EXPECT_EQ(test::lastLines(lines, GetParam().lastLines.size()), GetParam().lastLines);
@@ -365,7 +365,7 @@ TEST_F(FirmwareCameraTaskTest, ACameraOfAnotherModelGetsNoFirmware) {
     settings().modelNumber = "WN3";
     test::storeProgramNumber(0x0102);
     connectAndFetch();
-    const std::function<void()> operations[] = {[this] { service_.sendFirmwareUpdateData(kImage); },
+    const std::function<void()> operations[] = {[this] { service_.sendFirmwareUpdateData(kCameraImage); },
                                                 [this] { service_.checkFirmwareUpdateStatus(); }};
     for (const auto& operation : operations) {
         try {

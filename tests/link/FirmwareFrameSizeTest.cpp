@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-const Bytes kImage = test::countingBytes(64, 1);
-const std::string kHexImage = hexFile({dataRecord(0x0000, kImage), kEndOfFile});
+const Bytes kShortImage = test::countingBytes(64, 1);
+const std::string kHexImage = hexFile({dataRecord(0x0000, kShortImage), kEndOfFile});
 
 struct FrameSizeCase {
     std::string description;
@@ -33,7 +33,7 @@ TEST_P(FirmwareFrameSizeTest, AFrameSizeOutOfRangeEndsTheUpdateAfterTheAnnounce)
     printer_.model().firmware().frameSize = GetParam().frameSize;
     connectAndFetch();
     const bool isCamera = settings().isCamera();
-    service_.sendFirmwareUpdateData(isCamera ? ByteView(kImage) : bytesOf(kHexImage));
+    service_.sendFirmwareUpdateData(isCamera ? ByteView(kShortImage) : bytesOf(kHexImage));
     scheduler_.advance(60s);
     const Lines lines = test::firmwareLines(take());
     EXPECT_THAT(test::lastLines(lines, 2),

@@ -12,7 +12,7 @@
 namespace peliko {
 namespace {
 
-constexpr std::uint8_t kParameterError = 0x81;
+constexpr std::uint8_t kParameterErrorResult = 0x81;
 
 struct ReadingCase {
     std::string description;
@@ -47,13 +47,13 @@ TEST_P(ReplyReadingTest, TellsAUsableReplyTheDevicesOwnFailureAndEverythingElseA
 INSTANTIATE_TEST_SUITE_P(
     Notifications, ReplyReadingTest,
     testing::Values(ReadingCase{"the reply", reply(SID::PRINT_IMAGE, {0x0C}), true, true, false},
-                    ReadingCase{"the command's own failure", reply(SID::PRINT_IMAGE, {0x0C}, kParameterError), false,
+                    ReadingCase{"the command's own failure", reply(SID::PRINT_IMAGE, {0x0C}, kParameterErrorResult), false,
                                 true, true},
                     ReadingCase{"a bad checksum", withBadChecksum(reply(SID::PRINT_IMAGE, {0x0C})), false, true, false},
-                    ReadingCase{"a damaged failure", withBadChecksum(reply(SID::PRINT_IMAGE, {0x0C}, kParameterError)),
+                    ReadingCase{"a damaged failure", withBadChecksum(reply(SID::PRINT_IMAGE, {0x0C}, kParameterErrorResult)),
                                 false, true, false},
                     ReadingCase{"another command's reply", reply(SID::BLE_CONNECT, {}), false, true, false},
-                    ReadingCase{"another command's failure", reply(SID::BLE_CONNECT, {}, kParameterError), false,
+                    ReadingCase{"another command's failure", reply(SID::BLE_CONNECT, {}, kParameterErrorResult), false,
                                 true, false},
                     ReadingCase{"shorter than a frame", Bytes{0x61, 0x42, 0x00}, false, false, false},
                     ReadingCase{"no reply signature", Bytes{0x41, 0x62, 0x00, 0x09, 0x10, 0x80, 0x00, 0x0C, 0x00},

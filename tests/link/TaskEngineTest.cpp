@@ -22,7 +22,7 @@ using testing::IsEmpty;
 
 const std::string kTimeOut = "(1009, F3, E0001)";
 const std::string kBusy = "(1100, C2, E0001)";
-const std::string kParameterError = "(1100, 81, E0001)";
+const std::string kParameterErrorLog = "(1100, 81, E0001)";
 
 // Everything a healthy printer is asked once its notifications are on, and what it answers.
 const Lines kHealthyFetch = {
@@ -269,7 +269,7 @@ TEST_F(TaskEngineTest, ATaskThatReportedAClosingErrorSendsNothingMore) {
     scheduler_.advance(30s);
     EXPECT_THAT(take(),
                 ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 00", "1100 ms <- SUPPORT_FUNCTION_INFO PARAMETER_ERROR",
-                            "1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"));
+                            "1100 ms taskError " + kParameterErrorLog + " IMAGE_TRANSFER"));
     EXPECT_EQ(service_.task(), nullptr);
     EXPECT_FALSE(central().dataService->hasCompletion());
 }
@@ -339,9 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ConnectSettingsCase{"accepted", PelikoTask::IMAGE_TRANSFER, PelikoResult::OK, {}, "(1100, 00, E0001)"},
         ConnectSettingsCase{"refused during the information fetch", PelikoTask::INFO, PelikoResult::PARAMETER_ERROR,
-                            {}, kParameterError},
+                            {}, kParameterErrorLog},
         ConnectSettingsCase{"refused during another task", PelikoTask::IMAGE_TRANSFER, PelikoResult::PARAMETER_ERROR,
-                            {"1100 ms taskError " + kParameterError + " IMAGE_TRANSFER"}, kParameterError}),
+                            {"1100 ms taskError " + kParameterErrorLog + " IMAGE_TRANSFER"}, kParameterErrorLog}),
     [](const auto& info) { return test::testName(info.param.description); });
 
 } // namespace

@@ -22,7 +22,7 @@ using Result = PelikoResult;
 using Supplementary = supplementaryErrorrResult;
 using namespace std::chrono_literals;
 
-const PelikoError kInvalidResponse{Code::INVALID_RESPONSE, Result::UNKNOWN, Supplementary::UNKNOWN};
+const PelikoError kUndecodable{Code::INVALID_RESPONSE, Result::UNKNOWN, Supplementary::UNKNOWN};
 const PelikoError kInvalidSid{Code::PELIKO_ERROR, Result::PELIKO_INVALID_SID, Supplementary::UNKNOWN};
 
 const PrintImageResponse::Clock::time_point kReceivedAt{1000s};
@@ -65,9 +65,9 @@ TEST(ReplyDecoders, EachRefusesAnotherCommandWithItsOwnError) {
     const Bytes lateVersion = reply(SID::SUPPORT_FUNCTION_AND_VERSION_INFO, Bytes(8, 0x01));
     const Bytes lateModelNumber = reply(SID::DEVICE_INFO_SERVICE, {0x01, 0x05, 'Q', 'Z'});
     const RefusalCase cases[] = {
-        {"additional information", readAs<AdditionalPrinterInfoResponse>(), reset, kInvalidResponse},
-        {"camera settings", readAs<CameraSettingsGetResponse>(), reset, kInvalidResponse},
-        {"head light", readAs<PrinterHeadLightCorrectInfoResponse>(), reset, kInvalidResponse},
+        {"additional information", readAs<AdditionalPrinterInfoResponse>(), reset, kUndecodable},
+        {"camera settings", readAs<CameraSettingsGetResponse>(), reset, kUndecodable},
+        {"head light", readAs<PrinterHeadLightCorrectInfoResponse>(), reset, kUndecodable},
         {"sleep settings", readAs<AutoSleepSettingsResponse>(), reset, kInvalidSid},
         {"LED setting", readAs<PowerOnOffLedSettingsResponse>(), reset, kInvalidSid},
         {"version", readAs<SupportFunctionVersionRespose>(), lateModelNumber, kInvalidSid},
@@ -108,13 +108,13 @@ TEST(ReplyDecoders, VersionAndDeviceInformationAcceptTheirOwnCommand) {
 
 TEST(ReplyDecoders, ParsingErrorsReachEveryConstructorUnchanged) {
     const Bytes sevenBytes{0x61, 0x42, 0x00, 0x07, 0x30, 0x10, 0x00};
-    expectThrows([&] { AdditionalPrinterInfoResponse response(sevenBytes); }, kInvalidResponse);
-    expectThrows([] { URLUploadResponse response(SID::URL_UPLOAD_INFO, std::nullopt); }, kInvalidResponse);
+    expectThrows([&] { AdditionalPrinterInfoResponse response(sevenBytes); }, kUndecodable);
+    expectThrows([] { URLUploadResponse response(SID::URL_UPLOAD_INFO, std::nullopt); }, kUndecodable);
     expectThrows(
         [] {
             PrintImageResponse response(SID::PRINT_IMAGE, Bytes{0x41, 0x62, 0, 8, 0x10, 0x80, 0, 0}, kReceivedAt);
         },
-        kInvalidResponse);
+        kUndecodable);
 }
 
 TEST(ReplyDecoders, AdditionalInformationByItsLeadingType) {
@@ -436,7 +436,7 @@ TEST(ReplyDecoders, LogAndUploadRepliesCheckTheStatedLength) {
         for (const auto& [frameName, makeFrame] : frames) {
             SCOPED_TRACE(testing::Message() << decoders[i].first << ", " << frameName);
             const Bytes frame = makeFrame(sids[i]);
-            expectThrows([&] { decoders[i].second(frame); }, kInvalidResponse);
+            expectThrows([&] { decoders[i].second(frame); }, kUndecodable);
         }
     }
 }

@@ -6,7 +6,7 @@
 namespace peliko::simulator {
 namespace {
 
-const Bytes kVersions{0x41, 0x62, 0x00, 0x07, 0x00, 0x00, 0x55};
+const Bytes kVersionsRequest{0x41, 0x62, 0x00, 0x07, 0x00, 0x00, 0x55};
 const Bytes kPrinterInfo{0x41, 0x62, 0x00, 0x08, 0x00, 0x02, 0x02, 0x50};
 
 Bytes operator+(Bytes left, const Bytes& right) {
@@ -28,9 +28,9 @@ TEST(FrameAssembler, JoinsAFrameWrittenInPieces) {
 
 TEST(FrameAssembler, SplitsAWriteThatHoldsMoreThanOneFrame) {
     FrameAssembler assembler;
-    const auto frames = assembler.take(kVersions + kPrinterInfo + Bytes{0x41, 0x62});
+    const auto frames = assembler.take(kVersionsRequest + kPrinterInfo + Bytes{0x41, 0x62});
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].bytes, kVersions);
+    EXPECT_EQ(frames[0].bytes, kVersionsRequest);
     EXPECT_EQ(frames[1].bytes, kPrinterInfo);
     EXPECT_TRUE(assembler.hasPartialFrame());
 }
