@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 #include <limits>
 
 namespace peliko {
@@ -154,9 +155,9 @@ std::string consoleLine(std::string_view sign, std::optional<std::string_view> m
 
 } // namespace
 
-void Log::setEnvironment(Environment environment) {
-    state().environment = std::move(environment);
+Log::Environment Log::setEnvironment(Environment environment) {
     state().logFile.reset();
+    return std::exchange(state().environment, std::move(environment));
 }
 
 void Log::i(std::optional<std::string_view> message, SourceLocation location) {

@@ -26,7 +26,8 @@ public:
     Log() = delete;
 
     // Where the log takes its time and its Documents folder from; tests give
-    // their own. Setting it starts a new run: the next entry names a new file.
+    // their own, and put back the one it replaced, which is returned. Setting
+    // it starts a new run: the next entry names a new file.
     struct Environment {
         std::function<QDateTime()> now;
         std::function<QString()> documentsFolder;
@@ -34,7 +35,7 @@ public:
 
     static inline bool isFileLogEnabled = false;
 
-    static void setEnvironment(Environment environment);
+    static Environment setEnvironment(Environment environment);
 
     // One timestamped, source-located line on standard output; "nil value" without a message.
     static void i(std::optional<std::string_view> message, SourceLocation location = SourceLocation::current());

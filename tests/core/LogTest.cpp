@@ -22,11 +22,14 @@ class LogTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(documents_.isValid());
-        Log::setEnvironment({[this] { return now_; }, [this] { return documents_.path(); }});
+        previous_ = Log::setEnvironment({[this] { return now_; }, [this] { return documents_.path(); }});
         Log::isFileLogEnabled = true;
     }
 
-    void TearDown() override { Log::isFileLogEnabled = false; }
+    void TearDown() override {
+        Log::isFileLogEnabled = false;
+        Log::setEnvironment(std::move(previous_));
+    }
 
     QString folder() const { return documents_.path() + "/StrandVexa2PrinterDriverLogs"; }
 
@@ -53,6 +56,7 @@ protected:
 
     QTemporaryDir documents_;
     QDateTime now_{QDate(2026, 12, 15), QTime(13, 5, 9, 42)};
+    Log::Environment previous_;
 };
 
 TEST_F(LogTest, WritesNothingWhileSwitchedOff) {

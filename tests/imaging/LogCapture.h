@@ -15,11 +15,14 @@ namespace peliko {
 class LogCapture {
 public:
     LogCapture() {
-        Log::setEnvironment(
+        previous_ = Log::setEnvironment(
             {[] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); }, [this] { return documents_.path(); }});
         Log::isFileLogEnabled = true;
     }
-    ~LogCapture() { Log::isFileLogEnabled = false; }
+    ~LogCapture() {
+        Log::isFileLogEnabled = false;
+        Log::setEnvironment(std::move(previous_));
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -38,6 +41,7 @@ public:
 
 private:
     QTemporaryDir documents_;
+    Log::Environment previous_;
 };
 
 } // namespace peliko

@@ -4,6 +4,7 @@
 #include "tests/support/TestNames.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -364,9 +365,13 @@ TEST_F(BTConnectionServiceTest, ThePeripheralsOwnMembersComeFromTheCentral) {
 
 TEST_F(BTConnectionServiceTest, WritesItsCommunicationLogWithTheRadiosTextsEscaped) {
     QTemporaryDir documents;
-    Log::setEnvironment({[] { return QDateTime(QDate(2026, 12, 15), QTime(13, 5, 9)); },
-                         [&documents] { return documents.path(); }});
+    Log::Environment previous = Log::setEnvironment(
+        {[] { return QDateTime(QDate(2026, 12, 15), QTime(13, 5, 9)); }, [&documents] { return documents.path(); }});
     Log::isFileLogEnabled = true;
+    const auto restore = qScopeGuard([&previous] {
+        Log::isFileLogEnabled = false;
+        Log::setEnvironment(std::move(previous));
+    });
     addPrinter().radioSettings().name = "PELIKO-P-A3-<i>";
     start();
     const auto printer = scan().front();

@@ -156,11 +156,14 @@ class ReplyFrames : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(documents_.isValid());
-        Log::setEnvironment({[] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); },
-                             [this] { return documents_.path(); }});
+        previous_ = Log::setEnvironment({[] { return QDateTime(QDate(2026, 1, 1), QTime(9, 0)); },
+                                         [this] { return documents_.path(); }});
         Log::isFileLogEnabled = true;
     }
-    void TearDown() override { Log::isFileLogEnabled = false; }
+    void TearDown() override {
+        Log::isFileLogEnabled = false;
+        Log::setEnvironment(std::move(previous_));
+    }
 
     QString logText() const {
         QFile file(documents_.path() + "/StrandVexa2PrinterDriverLogs/" + Log::logFile());
@@ -168,6 +171,7 @@ protected:
     }
 
     QTemporaryDir documents_;
+    Log::Environment previous_;
 };
 
 TEST_F(ReplyFrames, ParseAndValidateWithTheirErrorTriples) {

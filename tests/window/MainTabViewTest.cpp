@@ -309,22 +309,6 @@ TEST_F(MainTabViewTest, WhileBusyTheColumnIsDisabledHalfTransparentAndTakesNoCli
     EXPECT_DOUBLE_EQ(opacity->opacity(), 1.0);
 }
 
-// Qt's own opacity effect drew the whole half-transparent column, every
-// pane included, for each new percent of a transfer.
-TEST_F(MainTabViewTest, WhileBusyANewProgressTextPaintsTheStatusBoxAndNothingElseOfTheColumn) {
-    MainTabView& view = show();
-    model_.printerStatusInstance().setSpinnerFlag(true);
-    QApplication::processEvents();
-    test::PaintCount statusPaints(view.statusDisplay());
-    test::PaintCount panePaints(*view.pane());
-    test::PaintCount stripPaints(view.tabStrip());
-    model_.printerStatusInstance().setTaskProgress(QStringLiteral("Sending... 41 %"));
-    QApplication::processEvents();
-    EXPECT_EQ(statusPaints.count(), 1);
-    EXPECT_EQ(panePaints.count(), 0);
-    EXPECT_EQ(stripPaints.count(), 0);
-}
-
 // The main view while busy, its indicator turning in virtual time.
 class BusyMainTabViewTest : public MainTabViewTest {
 protected:
@@ -343,6 +327,21 @@ protected:
     test::VirtualScheduler scheduler_;
     const ScopedScheduler scoped_{scheduler_};
 };
+
+// Qt's own opacity effect drew the whole half-transparent column, every
+// pane included, for each new percent of a transfer. The indicator stands
+// still meanwhile, since its first turn paints what lies under it.
+TEST_F(BusyMainTabViewTest, WhileBusyANewProgressTextPaintsTheStatusBoxAndNothingElseOfTheColumn) {
+    MainTabView& view = showBusy();
+    test::PaintCount statusPaints(view.statusDisplay());
+    test::PaintCount panePaints(*view.pane());
+    test::PaintCount stripPaints(view.tabStrip());
+    model_.printerStatusInstance().setTaskProgress(QStringLiteral("Sending... 41 %"));
+    QApplication::processEvents();
+    EXPECT_EQ(statusPaints.count(), 1);
+    EXPECT_EQ(panePaints.count(), 0);
+    EXPECT_EQ(stripPaints.count(), 0);
+}
 
 // Each turn of the see-through indicator had the pane and the view under it painted again.
 TEST_F(BusyMainTabViewTest, TheTurnsOfTheIndicatorPaintNothingUnderIt) {
