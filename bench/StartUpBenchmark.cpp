@@ -8,7 +8,9 @@
 // top-level window, the first one of a window of the main window's width
 // ends the wait for it; the main thread's answers are those to the window
 // manager's ping (_NET_WM_PING), which the program answers from its event
-// loop; the picture is found in the window's pixels. The last two run the
+// loop; the picture is found in the window's pixels, looked at each time the
+// window has drawn (the server's damage extension), and the person's click
+// comes through the server's test extension. The last two run the
 // program on the simulated printer's radio, so that Bluetooth's state is
 // known at once, as on a computer with an adapter.
 //
@@ -19,7 +21,6 @@
 #include "Spread.h"
 #include "tests/support/DisplayProgram.h"
 #include "tests/support/SampleImages.h"
-#include "tests/support/XdoTool.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <QDir>
@@ -32,7 +33,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 
@@ -45,7 +48,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace peliko {
@@ -66,7 +68,12 @@ public:
         pingAtom_ = atom("_NET_WM_PING");
         xcb_flush(connection_);
     }
-    ~WindowWatcher() { xcb_disconnect(connection_); }
+    ~WindowWatcher() {
+        if (drawing_ != XCB_NONE) {
+            xcb_damage_destroy(connection_, drawing_);
+        }
+        xcb_disconnect(connection_);
+    }
     WindowWatcher(const WindowWatcher&) = delete;
     WindowWatcher& operator=(const WindowWatcher&) = delete;
 
@@ -138,6 +145,73 @@ public:
         return std::nullopt;
     }
 
+    // A left click at `position` in the window, given through the server's
+    // test extension as the mouse gives it: xdotool, a program of its own,
+    // ends on a loaded machine long after its click has reached the window.
+    bool click(xcb_window_t window, QPoint position) {
+        const auto cookie = xcb_translate_coordinates(connection_, window, root_, static_cast<std::int16_t>(position.x()),
+                                                      static_cast<std::int16_t>(position.y()));
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> onScreen{
+            xcb_translate_coordinates_reply(connection_, cookie, nullptr), &std::free};
+        if (!onScreen) {
+            return false;
+        }
+        constexpr std::uint8_t kLeftButton = 1;
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, onScreen->dst_x,
+                            onScreen->dst_y, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, kLeftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        const auto release = xcb_test_fake_input_checked(connection_, XCB_BUTTON_RELEASE, kLeftButton,
+                                                         XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused{
+            xcb_request_check(connection_, release), &std::free};
+        return !refused;
+    }
+
+    // From now on, waitForDrawing() hears of each drawing in the window.
+    bool watchDrawing(xcb_window_t window) {
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present) {
+            return false;
+        }
+        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        // The server takes no other request of the extension before this one.
+        std::unique_ptr<xcb_damage_query_version_reply_t, decltype(&std::free)> version{
+            xcb_damage_query_version_reply(connection_,
+                                           xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION,
+                                                                    XCB_DAMAGE_MINOR_VERSION),
+                                           nullptr),
+            &std::free};
+        if (!version) {
+            return false;
+        }
+        drawing_ = xcb_generate_id(connection_);
+        const auto created = xcb_damage_create_checked(connection_, drawing_, window,
+                                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused{
+            xcb_request_check(connection_, created), &std::free};
+        return !refused;
+    }
+
+    // Blocks until the window has drawn since the last call, or until the
+    // deadline; false when it passed. What was drawn until the return is in
+    // the next grab(); anything drawn later ends the next wait.
+    bool waitForDrawing(const QElapsedTimer& clock, std::chrono::milliseconds deadline) {
+        while (clock.elapsed() < deadline.count()) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{xcb_poll_for_event(connection_),
+                                                                             &std::free};
+            if (!event) {
+                pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+                poll(&readable, 1, static_cast<int>(deadline.count() - clock.elapsed()));
+                continue;
+            }
+            if ((event->response_type & 0x7F) == damageNotify_) {
+                xcb_damage_subtract(connection_, drawing_, XCB_NONE, XCB_NONE);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // What the window shows now.
     QImage grab(xcb_window_t window) {
         const auto geometryCookie = xcb_get_geometry(connection_, window);
@@ -185,6 +259,8 @@ private:
     std::uint32_t protocolsAtom_ = XCB_ATOM_NONE;
     std::uint32_t pingAtom_ = XCB_ATOM_NONE;
     std::uint32_t pingSerial_ = 0;
+    std::uint8_t damageNotify_ = 0;
+    xcb_damage_damage_t drawing_ = XCB_NONE;
 };
 
 void writeJob(const QString& home) {
@@ -323,6 +399,7 @@ public:
     }
 
     double millisecondsSinceStart() const { return static_cast<double>(sinceStart_.nsecsElapsed()) / 1e6; }
+    const QElapsedTimer& sinceStart() const { return sinceStart_; }
     const test::XvfbDisplay& display() const { return display_; }
     WindowWatcher& watcher() { return watcher_; }
     xcb_window_t window() const { return window_; }
@@ -413,21 +490,26 @@ void StartUpLongestMainThreadBlock(benchmark::State& state) {
 BENCHMARK(StartUpLongestMainThreadBlock)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A person opens the print-settings tab as soon as the window shows; the
-// time from the start of the process until its thumbnail shows the job.
+// time from the start of the process until its thumbnail shows the job. The
+// window is looked at each time it has drawn, not polled: a grab of the whole
+// window every few milliseconds took the time of the two cores it shared.
 void StartUpToJobPicture(benchmark::State& state) {
     measureStarts(state, [](WatchedStart& started, std::string& error) -> std::optional<StartFigures> {
-        const int menuBarHeight = started.watcher().grab(started.window()).height() - kMainViewHeight;
-        test::XdoTool person(started.display());
-        if (!person.click(QString::number(started.window()), kPrintSettingsTab + QPoint(0, menuBarHeight))) {
+        WindowWatcher& watcher = started.watcher();
+        const int menuBarHeight = watcher.grab(started.window()).height() - kMainViewHeight;
+        if (!watcher.watchDrawing(started.window())) {
+            error = "the window's drawing cannot be watched";
+            return std::nullopt;
+        }
+        if (!watcher.click(started.window(), kPrintSettingsTab + QPoint(0, menuBarHeight))) {
             error = "the tab could not be clicked";
             return std::nullopt;
         }
-        while (!showsPicture(started.watcher().grab(started.window()))) {
-            if (started.millisecondsSinceStart() > static_cast<double>(kPictureDeadline.count())) {
+        while (!showsPicture(watcher.grab(started.window()))) {
+            if (!watcher.waitForDrawing(started.sinceStart(), kPictureDeadline)) {
                 error = "the job's picture never showed";
                 return std::nullopt;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return StartFigures{{"picture_ms", started.millisecondsSinceStart()}};
     });

@@ -14,4 +14,6 @@ find_package(benchmark REQUIRED)
 find_package(JPEG REQUIRED)
 # Window events of the X server the process tests and the start-up benchmark drive.
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
+# The start-up benchmark's clicks, given as the mouse gives them, and its view of what the window draws.
+pkg_check_modules(XcbInputAndDrawing REQUIRED IMPORTED_TARGET xcb-xtest xcb-damage)
 include(GoogleTest)
