@@ -1,19 +1,20 @@
 // What a print costs a person's computer, as whole processes on an Xvfb
 // display of their own: the application on a two-copy job of the film's size
 // with its printer remembered, the simulated printer program on the virtual
-// radio, and Print clicked as a person clicks it. The printer's transcript
-// comes through a pipe and every request is heard as it arrives, with the
-// application's CPU time and peak resident size read then, so that one run
-// splits the print into the preparation (from the click to the transfer's
-// first frame and to its first data packet, the 1.0 s wait the print bar
-// keeps before it left out), the transfer per data packet (the wall time and
-// the application's main thread's work) and the designed waits after it (the
-// printer's print time, a printer busy for 8 s after the first copy, which
-// the application asks again, and the wait before the exit), with the CPU
-// the whole application uses while it waits for the busy printer and its
-// peak resident size over the whole print (its VmHWM at the last request).
-// A second benchmark takes the CPU of an application waiting for a printer
-// that never answers its connection.
+// radio, and Print clicked as a person clicks it (through the X server's test
+// extension, so that the clock starts at the click itself, not at the start of
+// a program that gives it). The printer's transcript comes through a pipe and
+// every request is heard as it arrives, with the application's CPU time and
+// peak resident size read then, so that one run splits the print into the
+// preparation (from the click to the transfer's first frame and to its first
+// data packet, the 1.0 s wait the print bar keeps before it left out), the
+// transfer per data packet (the wall time and the application's main thread's
+// work) and the designed waits after it (the printer's print time, a printer
+// busy for 8 s after the first copy, which the application asks again, and the
+// wait before the exit), with the CPU the whole application uses while it
+// waits for the busy printer and its peak resident size over the whole print
+// (its VmHWM at the last request). A second benchmark takes the CPU of an
+// application waiting for a printer that never answers its connection.
 //
 // With PELIKO_BASELINE_APPLICATION naming another build of the application,
 // each round runs that one first and this one after it, so that both meet the
@@ -23,6 +24,7 @@
 #include "tests/app/ApplicationOnDisplay.h"
 #include "tests/app/PrintRunOnDisplay.h"
 #include "tests/app/SimulatedPrinterProgram.h"
+#include "tests/support/XTestMouse.h"
 #include "tools/simulated_printer/SimulatedPrinter.h"
 
 #include <QCoreApplication>
@@ -205,7 +207,7 @@ public:
         }
         const QPoint print = test::kPrintButton + QPoint(0, size->height() - test::kMainViewHeight);
         const Clock::time_point pressed = Clock::now();
-        return person_.click(*window_, print) ? std::optional(pressed) : std::nullopt;
+        return mouse_.click(window_->toUInt(), print) ? std::optional(pressed) : std::nullopt;
     }
 
     bool waitForCleanExit() { return program_.waitForExit(test::kPrintDeadline) && program_.exitedCleanly(); }
@@ -219,6 +221,7 @@ public:
 private:
     test::XvfbDisplay display_{QSize(1024, 768)};
     test::XdoTool person_{display_};
+    test::XTestMouse mouse_{display_};
     test::WindowWatch windows_{display_};
     QTemporaryDir folder_;
     TranscriptPipe transcript_;

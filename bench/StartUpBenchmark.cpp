@@ -10,9 +10,9 @@
 // manager's ping (_NET_WM_PING), which the program answers from its event
 // loop; the picture is found in the window's pixels, looked at each time the
 // window has drawn (the server's damage extension), and the person's click
-// comes through the server's test extension. The last two run the
-// program on the simulated printer's radio, so that Bluetooth's state is
-// known at once, as on a computer with an adapter.
+// comes through the server's test extension, as the mouse's does. The last
+// two run the program on the simulated printer's radio, so that Bluetooth's
+// state is known at once, as on a computer with an adapter.
 //
 // With PELIKO_BASELINE_APPLICATION naming another build of the program (an
 // older one, say), the start-up benchmarks run it beside the built one,
@@ -21,6 +21,7 @@
 #include "Spread.h"
 #include "tests/support/DisplayProgram.h"
 #include "tests/support/SampleImages.h"
+#include "tests/support/XTestMouse.h"
 #include "tests/support/XvfbDisplay.h"
 
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <benchmark/benchmark.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <poll.h>
 
@@ -143,28 +143,6 @@ public:
             }
         }
         return std::nullopt;
-    }
-
-    // A left click at `position` in the window, given through the server's
-    // test extension as the mouse gives it: xdotool, a program of its own,
-    // ends on a loaded machine long after its click has reached the window.
-    bool click(xcb_window_t window, QPoint position) {
-        const auto cookie = xcb_translate_coordinates(connection_, window, root_, static_cast<std::int16_t>(position.x()),
-                                                      static_cast<std::int16_t>(position.y()));
-        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> onScreen{
-            xcb_translate_coordinates_reply(connection_, cookie, nullptr), &std::free};
-        if (!onScreen) {
-            return false;
-        }
-        constexpr std::uint8_t kLeftButton = 1;
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, onScreen->dst_x,
-                            onScreen->dst_y, 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, kLeftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        const auto release = xcb_test_fake_input_checked(connection_, XCB_BUTTON_RELEASE, kLeftButton,
-                                                         XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> refused{
-            xcb_request_check(connection_, release), &std::free};
-        return !refused;
     }
 
     // From now on, waitForDrawing() hears of each drawing in the window.
@@ -501,7 +479,8 @@ void StartUpToJobPicture(benchmark::State& state) {
             error = "the window's drawing cannot be watched";
             return std::nullopt;
         }
-        if (!watcher.click(started.window(), kPrintSettingsTab + QPoint(0, menuBarHeight))) {
+        test::XTestMouse mouse(started.display());
+        if (!mouse.click(started.window(), kPrintSettingsTab + QPoint(0, menuBarHeight))) {
             error = "the tab could not be clicked";
             return std::nullopt;
         }

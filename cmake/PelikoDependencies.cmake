@@ -14,6 +14,8 @@ find_package(benchmark REQUIRED)
 find_package(JPEG REQUIRED)
 # Window events of the X server the process tests and the start-up benchmark drive.
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET xcb)
-# The start-up benchmark's clicks, given as the mouse gives them, and its view of what the window draws.
-pkg_check_modules(XcbInputAndDrawing REQUIRED IMPORTED_TARGET xcb-xtest xcb-damage)
+# Clicks given as the mouse gives them, for the benchmarks that time what a click sets off.
+pkg_check_modules(XcbTest REQUIRED IMPORTED_TARGET xcb-xtest)
+# What a window draws, heard by the start-up benchmark.
+pkg_check_modules(XcbDamage REQUIRED IMPORTED_TARGET xcb-damage)
 include(GoogleTest)

@@ -1,4 +1,5 @@
 #include "tests/support/DisplayProgram.h"
+#include "tests/support/XTestMouse.h"
 #include "tests/support/XdoTool.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -48,6 +49,22 @@ TEST(XvfbDriving, TypesIntoAWindowClicksItsButtonAndSeesItOnTheScreen) {
     ASSERT_TRUE(probe.waitForExit());
     EXPECT_TRUE(probe.exitedCleanly());
     EXPECT_TRUE(probe.output().endsWith("hello therE\ndone\n")) << probe.output().toStdString();
+}
+
+TEST(XvfbDriving, TheTestExtensionsMouseClicksAWindowsButton) {
+    XvfbDisplay display(QSize(640, 480));
+    ASSERT_TRUE(display.isRunning()) << display.errorString().toStdString();
+    DisplayProgram probe(display, QStringLiteral(PELIKO_XVFB_PROBE));
+    ASSERT_TRUE(probe.start()) << probe.errorString().toStdString();
+    XdoTool person(display);
+    const auto window = person.findWindow(QStringLiteral("^Xvfb probe$"));
+    ASSERT_TRUE(window) << person.errorString().toStdString();
+
+    XTestMouse mouse(display);
+    EXPECT_FALSE(mouse.click(0, QPoint(70, 90))) << "no window";
+    ASSERT_TRUE(mouse.click(window->toUInt(), QPoint(70, 90)));
+    ASSERT_TRUE(probe.waitForExit());
+    EXPECT_EQ(probe.output().toStdString(), "done\n");
 }
 
 TEST(XvfbDriving, TwoDisplaysAtOnceGetTheirOwnNumbers) {
