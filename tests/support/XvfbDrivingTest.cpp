@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace peliko::test {
 namespace {
 
@@ -22,49 +24,51 @@ qsizetype pixelsOf(const QImage& image, const QColor& colour) {
     return count;
 }
 
-// The probe window is typed into and clicked from outside, as a person would.
-TEST(XvfbDriving, TypesIntoAWindowClicksItsButtonAndSeesItOnTheScreen) {
-    XvfbDisplay display(QSize(640, 480));
-    ASSERT_TRUE(display.isRunning()) << display.errorString().toStdString();
-    DisplayProgram probe(display, QStringLiteral(PELIKO_XVFB_PROBE));
-    ASSERT_TRUE(probe.start()) << probe.errorString().toStdString();
-
-    XdoTool person(display);
-    const auto window = person.findWindow(QStringLiteral("^Xvfb probe$"));
-    ASSERT_TRUE(window) << person.errorString().toStdString();
-    for (int click = 0; click < 2; ++click) {
-        ASSERT_TRUE(person.click(*window, QPoint(150, 25))) << "twice at the same place: "
-                                                            << person.errorString().toStdString();
+// The probe's window on a display of its own, found as a person finds it.
+class XvfbProbeWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display_.isRunning()) << display_.errorString().toStdString();
+        ASSERT_TRUE(probe_.start()) << probe_.errorString().toStdString();
+        window_ = person_.findWindow(QStringLiteral("^Xvfb probe$"));
+        ASSERT_TRUE(window_) << person_.errorString().toStdString();
     }
-    ASSERT_TRUE(person.type(*window, QStringLiteral("hello there"))) << person.errorString().toStdString();
-    ASSERT_TRUE(person.pressKeys(*window, {QStringLiteral("BackSpace"), QStringLiteral("E")}))
-        << person.errorString().toStdString();
-    ASSERT_TRUE(probe.waitForOutput("hello therE\n")) << probe.output().toStdString();
 
-    const QImage screen = display.screenshot();
+    static constexpr QPoint kDoneButton{70, 90};
+
+    XvfbDisplay display_{QSize(640, 480)};
+    DisplayProgram probe_{display_, QStringLiteral(PELIKO_XVFB_PROBE)};
+    XdoTool person_{display_};
+    std::optional<QString> window_;
+};
+
+// The probe window is typed into and clicked from outside, as a person would.
+TEST_F(XvfbProbeWindow, TypesIntoAWindowClicksItsButtonAndSeesItOnTheScreen) {
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(person_.click(*window_, QPoint(150, 25))) << "twice at the same place: "
+                                                              << person_.errorString().toStdString();
+    }
+    ASSERT_TRUE(person_.type(*window_, QStringLiteral("hello there"))) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*window_, {QStringLiteral("BackSpace"), QStringLiteral("E")}))
+        << person_.errorString().toStdString();
+    ASSERT_TRUE(probe_.waitForOutput("hello therE\n")) << probe_.output().toStdString();
+
+    const QImage screen = display_.screenshot();
     ASSERT_EQ(screen.size(), QSize(640, 480));
     EXPECT_GT(pixelsOf(screen, kProbeBackground), 300 * 120 / 2) << "the probe's window is on the screen";
 
-    ASSERT_TRUE(person.click(*window, QPoint(70, 90))) << person.errorString().toStdString();
-    ASSERT_TRUE(probe.waitForExit());
-    EXPECT_TRUE(probe.exitedCleanly());
-    EXPECT_TRUE(probe.output().endsWith("hello therE\ndone\n")) << probe.output().toStdString();
+    ASSERT_TRUE(person_.click(*window_, kDoneButton)) << person_.errorString().toStdString();
+    ASSERT_TRUE(probe_.waitForExit());
+    EXPECT_TRUE(probe_.exitedCleanly());
+    EXPECT_TRUE(probe_.output().endsWith("hello therE\ndone\n")) << probe_.output().toStdString();
 }
 
-TEST(XvfbDriving, TheTestExtensionsMouseClicksAWindowsButton) {
-    XvfbDisplay display(QSize(640, 480));
-    ASSERT_TRUE(display.isRunning()) << display.errorString().toStdString();
-    DisplayProgram probe(display, QStringLiteral(PELIKO_XVFB_PROBE));
-    ASSERT_TRUE(probe.start()) << probe.errorString().toStdString();
-    XdoTool person(display);
-    const auto window = person.findWindow(QStringLiteral("^Xvfb probe$"));
-    ASSERT_TRUE(window) << person.errorString().toStdString();
-
-    XTestMouse mouse(display);
-    EXPECT_FALSE(mouse.click(0, QPoint(70, 90))) << "no window";
-    ASSERT_TRUE(mouse.click(window->toUInt(), QPoint(70, 90)));
-    ASSERT_TRUE(probe.waitForExit());
-    EXPECT_EQ(probe.output().toStdString(), "done\n");
+TEST_F(XvfbProbeWindow, TheTestExtensionsMouseClicksAWindowsButton) {
+    XTestMouse mouse(display_);
+    EXPECT_FALSE(mouse.click(0, kDoneButton)) << "no window";
+    ASSERT_TRUE(mouse.click(window_->toUInt(), kDoneButton));
+    ASSERT_TRUE(probe_.waitForExit());
+    EXPECT_EQ(probe_.output().toStdString(), "done\n");
 }
 
 TEST(XvfbDriving, TwoDisplaysAtOnceGetTheirOwnNumbers) {
