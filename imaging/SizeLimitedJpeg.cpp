@@ -53,10 +53,14 @@ std::optional<QByteArray> compressImage(const Image& image, std::int64_t require
 
 std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double width, double height) {
     SizeLimitedJpeg made = sizeLimitedJpeg(image, kilobytes, width, height);
-    for (const std::string& line : made.logLines) {
+    made.writeLogLines();
+    return std::move(made.bytes);
+}
+
+void SizeLimitedJpeg::writeLogLines() const {
+    for (const std::string& line : logLines) {
         Log::file(line);
     }
-    return std::move(made.bytes);
 }
 
 SizeLimitedJpeg sizeLimitedJpeg(const Image& image, double kilobytes, double width, double height) {

@@ -27,6 +27,9 @@ std::optional<QByteArray> resizedTo(const Image& image, double kilobytes, double
 struct SizeLimitedJpeg {
     std::optional<QByteArray> bytes;
     std::vector<std::string> logLines;
+
+    // The lines to the log, as resizedTo writes them.
+    void writeLogLines() const;
 };
 SizeLimitedJpeg sizeLimitedJpeg(const Image& image, double kilobytes, double width, double height);
 

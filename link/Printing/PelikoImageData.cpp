@@ -17,9 +17,7 @@ constexpr int kOtherFilmWidth = 600;
 constexpr int kOtherFilmHeight = 800;
 
 Bytes loggedJpeg(const SizeLimitedJpeg& made) {
-    for (const std::string& line : made.logLines) {
-        Log::file(line);
-    }
+    made.writeLogLines();
     if (!made.bytes) {
         throw RequestError::Descrption("Invalid image");
     }
