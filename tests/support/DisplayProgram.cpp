@@ -29,6 +29,10 @@ DisplayProgram::DisplayProgram(const XvfbDisplay& display, const QString& progra
     environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Given no session bus, libdbus starts one for the display with
+    // dbus-launch, forked from a thread of the program; under load such a
+    // child was seen to hang before it ran dbus-launch, and the program with it.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     addSuppressions(environment, QStringLiteral("ASAN_OPTIONS"), QStringLiteral(PELIKO_ASAN_SUPPRESSIONS));
     addSuppressions(environment, QStringLiteral("LSAN_OPTIONS"), QStringLiteral(PELIKO_LSAN_SUPPRESSIONS));
     process_.setProcessEnvironment(environment);

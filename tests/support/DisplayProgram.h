@@ -12,12 +12,12 @@
 namespace peliko::test {
 
 // A program run on an Xvfb display as a person's session runs it: on the xcb
-// platform, with home and XDG folders of its own, with this process's
-// sanitizer options and the suppressions of what every X client shows in the
-// system's libraries (a libdbus leak, a strndup in libxkbcommon-x11). Its
-// standard error goes to the test's; its standard output is kept for the test
-// to read or wait on. Ended by its process id if still running when the
-// object goes.
+// platform, with home and XDG folders of its own, without a session bus, with
+// this process's sanitizer options and the suppressions of what every X
+// client shows in the system's libraries (a libdbus leak, a strndup in
+// libxkbcommon-x11). Its standard error goes to the test's; its standard
+// output is kept for the test to read or wait on. Ended by its process id if
+// still running when the object goes.
 class DisplayProgram {
 public:
     DisplayProgram(const XvfbDisplay& display, const QString& program, const QStringList& arguments = {});

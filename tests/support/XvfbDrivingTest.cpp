@@ -3,6 +3,8 @@
 #include "tests/support/XdoTool.h"
 #include "tests/support/XvfbDisplay.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,32 @@ TEST_F(XvfbProbeWindow, TheTestExtensionsMouseClicksAWindowsButton) {
     ASSERT_TRUE(mouse.click(window_->toUInt(), kDoneButton));
     ASSERT_TRUE(probe_.waitForExit());
     EXPECT_EQ(probe_.output().toStdString(), "done\n");
+}
+
+// The session buses on the display: the processes of a bus started for it.
+QStringList sessionBusesOn(const XvfbDisplay& display) {
+    QStringList found;
+    const QByteArray displayEntry = "DISPLAY=" + display.name().toUtf8();
+    for (const QString& process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(process));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(process));
+        if (!commandLine.open(QIODevice::ReadOnly) || !environment.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray program = commandLine.readAll().split('\0').constFirst();
+        if ((program.endsWith("dbus-launch") || program.endsWith("dbus-daemon")) &&
+            environment.readAll().split('\0').contains(displayEntry)) {
+            found << QString::fromLocal8Bit(program);
+        }
+    }
+    return found;
+}
+
+TEST_F(XvfbProbeWindow, StartsNoSessionBusForItsDisplay) {
+    // Answered only once the probe's event loop runs, well after its bus would have been asked for.
+    ASSERT_TRUE(person_.click(*window_, QPoint(150, 25))) << person_.errorString().toStdString();
+    const QStringList buses = sessionBusesOn(display_);
+    EXPECT_TRUE(buses.isEmpty()) << buses.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(XvfbDriving, TwoDisplaysAtOnceGetTheirOwnNumbers) {
