@@ -18,13 +18,15 @@ XvfbDisplay::XvfbDisplay(QSize screenSize) {
         return;
     }
     // -displayfd 1: the server picks a free display and writes its number on
-    // standard output once it accepts clients.
+    // standard output once it accepts clients. -noreset: it stays as it is
+    // when its last client leaves; a reset would refuse a client that comes
+    // meanwhile, such as the next program a test starts.
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"),
                           QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
                           QStringLiteral("-fbdir"), frameBufferFolder_.path(), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-br")});
+                          QStringLiteral("tcp"), QStringLiteral("-br"), QStringLiteral("-noreset")});
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.start();
     if (!server_.waitForStarted(kStartMilliseconds)) {

@@ -8,8 +8,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <thread>
 
 namespace peliko::test {
 namespace {
@@ -104,6 +110,44 @@ TEST(XvfbDriving, TwoDisplaysAtOnceGetTheirOwnNumbers) {
     const XvfbDisplay second;
     ASSERT_TRUE(first.isRunning() && second.isRunning());
     EXPECT_NE(first.name(), second.name());
+}
+
+// A server that reset when its last client left would refuse a client that
+// came meanwhile, such as the next program of a test; a reset clears what
+// the clients left on the root window, which shows it whenever it came.
+TEST(XvfbDriving, KeepsWhatItsLastClientLeftAfterThatClientHasGone) {
+    const XvfbDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    const auto markOf = [](xcb_connection_t* connection, bool create) {
+        constexpr std::string_view kName = "PELIKO_TEST_MARK";
+        const auto cookie =
+            xcb_intern_atom(connection, create ? 0 : 1, static_cast<std::uint16_t>(kName.size()), kName.data());
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply{
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free};
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+
+    xcb_connection_t* first = xcb_connect(qPrintable(display.name()), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(first)).data->root;
+    const xcb_atom_t mark = markOf(first, true);
+    ASSERT_NE(mark, static_cast<xcb_atom_t>(XCB_ATOM_NONE));
+    xcb_change_property(first, XCB_PROP_MODE_REPLACE, root, mark, XCB_ATOM_STRING, 8, 4, "kept");
+    std::free(xcb_get_input_focus_reply(first, xcb_get_input_focus(first), nullptr));
+    xcb_disconnect(first);
+    // Long enough for a reset to have run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    xcb_connection_t* second = xcb_connect(qPrintable(display.name()), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(second), 0);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property{
+        xcb_get_property_reply(second, xcb_get_property(second, 0, root, markOf(second, false), XCB_ATOM_STRING, 0, 4),
+                               nullptr),
+        &std::free};
+    ASSERT_TRUE(property);
+    EXPECT_EQ(std::string_view(static_cast<const char*>(xcb_get_property_value(property.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(property.get()))),
+              "kept");
+    xcb_disconnect(second);
 }
 
 TEST(XvfbDriving, ASearchForAWindowThatNeverComesEndsAtItsDeadline) {
