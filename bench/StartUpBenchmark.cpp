@@ -179,7 +179,8 @@ public:
                                                                              &std::free};
             if (!event) {
                 pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
-                poll(&readable, 1, static_cast<int>(deadline.count() - clock.elapsed()));
+                // Never below zero: a negative time-out would wait for ever.
+                poll(&readable, 1, static_cast<int>(std::max<qint64>(deadline.count() - clock.elapsed(), 0)));
                 continue;
             }
             if ((event->response_type & 0x7F) == damageNotify_) {
