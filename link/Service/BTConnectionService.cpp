@@ -237,9 +237,11 @@ void BTConnectionService::centralDidUpdateState(BluetoothCentral& central) {
     }
 }
 
+// Without the printer no answer will come to what was written.
 void BTConnectionService::stopWatchdog() {
     if (dataService) {
         dataService->resetTimer(true);
+        dataService->dropUnanswered();
     }
 }
 

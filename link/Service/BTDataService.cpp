@@ -103,6 +103,17 @@ void BTDataService::store(Completion completion, Owner owner) {
 
 void BTDataService::clearCompletion() { store(nullptr, nullptr); }
 
+void BTDataService::dropUnanswered() {
+    unanswered_ = 0;
+    answersSettled();
+}
+
+void BTDataService::answersSettled() {
+    if (!isAwaitingAnswer()) {
+        printerService_.noAnswerAwaited();
+    }
+}
+
 void BTDataService::writeRequestToDevice(Request& request, Completion completion, Owner owner) {
     store(std::move(completion), std::move(owner));
     if (!printerIsConnected()) {
@@ -112,13 +123,14 @@ void BTDataService::writeRequestToDevice(Request& request, Completion completion
         clearCompletion();
         return;
     }
-    writeData(request.build());
+    writeData(request.build(), true);
 }
 
 void BTDataService::writeDataToDevice(const Bytes& data, Completion completion, Owner owner) {
     store(std::move(completion), std::move(owner));
     if (printerIsConnected()) {
-        writeData(data);
+        // Only the last piece of a frame carries the completion.
+        writeData(data, static_cast<bool>(completion_));
     } else if (completion_) {
         const Owner keptOwner = completionOwner_;
         const Completion pending = completion_;
@@ -126,7 +138,7 @@ void BTDataService::writeDataToDevice(const Bytes& data, Completion completion, 
     }
 }
 
-void BTDataService::writeData(const Bytes& value) {
+void BTDataService::writeData(const Bytes& value, bool endsRequest) {
     if (!central_.writeCharacteristic) {
         Log::i("No write permission");
         // Nothing was written and no answer can come: the waiting task ends
@@ -137,6 +149,9 @@ void BTDataService::writeData(const Bytes& value) {
         return;
     }
     startTimer();
+    if (endsRequest) {
+        ++unanswered_;
+    }
     if (central_.connectedDevice) {
         central_.connectedDevice->writeValue(value, central_.writeCharacteristic, WriteType::withoutResponse);
     } else {
@@ -146,6 +161,10 @@ void BTDataService::writeData(const Bytes& value) {
 
 void BTDataService::answer(const std::optional<Bytes>& value, const BluetoothError& error) {
     resetTimer(false);
+    // A printer that answers one request twice leaves none unanswered, not fewer.
+    if (unanswered_ > 0) {
+        --unanswered_;
+    }
     if (completion_) {
         // Copies, not the stored ones: the completion writes the next request,
         // which replaces the stored completion, or ends the task, which clears
@@ -154,6 +173,7 @@ void BTDataService::answer(const std::optional<Bytes>& value, const BluetoothErr
         const Completion pending = completion_;
         pending(value, error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr);
     }
+    answersSettled();
 }
 
 void BTDataService::tick() {
@@ -194,6 +214,7 @@ void BTDataService::timeOut() {
     if (const auto task = printerService_.task()) {
         task->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
     }
+    dropUnanswered();
 }
 
 void sendData(BTConnectionService& central, ImageRequest& request, BTDataService::Completion completion,

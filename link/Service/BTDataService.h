@@ -62,13 +62,22 @@ public:
 
     bool isWatching() const { return isWatching_; }
     bool hasCompletion() const { return static_cast<bool>(completion_); }
+    // A request written has had no answer yet; the idle poll may have more
+    // than one unanswered.
+    bool isAwaitingAnswer() const { return unanswered_ > 0; }
+    // The requests written so far will have no answer waited for: the link
+    // gave up on them, lost the printer, or a new task takes the channel over.
+    void dropUnanswered();
 
     // Ticks waited while the information task has no first reply yet.
     double count = 0;
     std::optional<Scheduler::Clock::time_point> lastRequestSentDate;
 
 private:
-    void writeData(const Bytes& value);
+    // `endsRequest`: the value is a whole request or the last piece of one.
+    void writeData(const Bytes& value, bool endsRequest);
+    // Tells the printer service when no answer is awaited any more.
+    void answersSettled();
     // Watches from now on, ticking first at `firstTick`, then every second.
     void watchFrom(Scheduler& scheduler, Scheduler::Clock::time_point firstTick);
     void armTimer();
@@ -85,6 +94,8 @@ private:
     Completion completion_;
     Owner completionOwner_;
     bool isWatching_ = false;
+    // Requests written whose answer has not come.
+    std::size_t unanswered_ = 0;
     Scheduler::Clock::time_point nextTick_;
     // The one pending timer, kept while the channel does not watch (see watchFrom()).
     Scheduler* timerScheduler_ = nullptr;

@@ -8,6 +8,7 @@
 #include "link/Printing/PreparedPrintImage.h"
 #include "link/Printing/PrintLookUp.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Service/BTDataService.h"
 #include "link/Task/FirmwareCameraTask.h"
 #include "link/Task/FirmwareTask.h"
 #include "link/Task/PelikoInfoTask.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace peliko {
 namespace {
@@ -51,6 +53,9 @@ PelikoService::PelikoService(CentralFactory makeCentral) : makeCentral_(std::mov
 PelikoService::~PelikoService() {
     stopRy83Polling();
     stopCheckAudioMorvi();
+    if (linkFreeCheck_) {
+        linkFreeScheduler_->cancel(*linkFreeCheck_);
+    }
 }
 
 BTConnectionService& PelikoService::central() {
@@ -88,6 +93,31 @@ bool PelikoService::isPermissionDenied() {
 
 bool PelikoService::isTaskRunning() const { return task_ || (audioMorviTask && audioMorviTask->isRunning); }
 
+bool PelikoService::isLinkFree() {
+    const auto& channel = central().dataService;
+    return !isTaskRunning() && !(channel && channel->isAwaitingAnswer());
+}
+
+void PelikoService::whenLinkFree(std::function<void()> action) {
+    linkFreeAction_ = std::move(action);
+    linkMayBeFree();
+}
+
+// Through the event loop: the link tells that it may be free from inside the
+// answer or the task's end, which has yet to finish.
+void PelikoService::linkMayBeFree() {
+    if (!linkFreeAction_ || linkFreeCheck_) {
+        return;
+    }
+    linkFreeScheduler_ = &Scheduler::shared();
+    linkFreeCheck_ = linkFreeScheduler_->schedule(Scheduler::Duration::zero(), [this] {
+        linkFreeCheck_.reset();
+        if (linkFreeAction_ && isLinkFree()) {
+            std::exchange(linkFreeAction_, nullptr)();
+        }
+    });
+}
+
 void PelikoService::startScanning() {
     isRestoreSession_ = false;
     central().startRunning();
@@ -115,6 +145,11 @@ void PelikoService::restoreSession() {
 
 std::shared_ptr<RunningTask> PelikoService::task() const { return task_; }
 
+void PelikoService::clearTask() {
+    task_.reset();
+    linkMayBeFree();
+}
+
 void PelikoService::runTask(const std::shared_ptr<Task>& task) {
     runTask(task, [&task] { task->startTask(); });
 }
@@ -126,7 +161,7 @@ void PelikoService::runTask(const std::shared_ptr<Task>& task, const std::functi
     } catch (const PelikoError&) {
         // A task that never started would keep every later one from starting.
         if (task_ == task) {
-            task_.reset();
+            clearTask();
         }
         throw;
     }
@@ -336,6 +371,12 @@ void PelikoService::startRy83Polling(double timeInterval, bool extendSleepTime) 
 void PelikoService::stopRy83Polling() {
     if (ry83PollingTask) {
         ry83PollingTask->stopPolling();
+    }
+}
+
+void PelikoService::resumeRy83Polling() {
+    if (ry83PollingTask && isConnected()) {
+        ry83PollingTask->resumePolling();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "link/Service/PelikoServiceDelegate.h"
 #include "link/Service/PrinterServiceHooks.h"
 #include "platform/bluetooth/BluetoothCentral.h"
+#include "platform/dispatch/Scheduler.h"
 #include "protocol/PelikoAdditionalPrinterInfo.h"
 #include "protocol/Bytes.h"
 #include "protocol/PelikoClientInfo.h"
@@ -83,6 +84,13 @@ public:
     bool isPermissionDenied();
     // A task is held, or else the camera upload poller is downloading.
     bool isTaskRunning() const;
+    // No task runs and no request awaits its answer: a request written now is
+    // the only one the printer is answering.
+    bool isLinkFree();
+    // Runs `action` once, later from the event loop, as soon as the link is
+    // free: at the next turn when it is free now. An action given before and
+    // still waiting is replaced.
+    void whenLinkFree(std::function<void()> action);
 
     // Scan and connection.
     void startScanning();
@@ -97,7 +105,7 @@ public:
 
     // The running task, or the last started one not yet closed.
     std::shared_ptr<RunningTask> task() const override;
-    void clearTask() override { task_.reset(); }
+    void clearTask() override;
     // Makes `task` the running task and starts it, as every operation that
     // starts a task does: a task whose start throws is taken out again, and
     // the error passed on.
@@ -134,6 +142,8 @@ public:
     // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
     void startRy83Polling(double timeInterval, bool extendSleepTime);
     void stopRy83Polling() override;
+    // The idle poll again as it was last started, when it was stopped and a printer is connected.
+    void resumeRy83Polling();
 
     // Prints an image: the image as a JPEG of at most compressionSizeInKb
     // kilobytes, with applyLUT first through the colour look-up table, sent
@@ -176,6 +186,7 @@ public:
     bool hasIdleUploadPoller() const override;
     void resumeCheckAudioMorvi() override;
     void timeOutUploadDownload() override;
+    void noAnswerAwaited() override { linkMayBeFree(); }
     // Downloads the upload the poll found and hands it to the delegate.
     // Throws PelikoError as checkDeviceStatus() does, and the download's start error.
     void getAudioMorvi();
@@ -198,11 +209,17 @@ private:
     void runTask(const std::shared_ptr<Task>& task, const std::function<void()>& start);
     // The connected device's model once its information is fetched; throws PelikoError otherwise.
     std::string fetchedModelNumber();
+    // Looks, at the next turn of the event loop, whether the action waiting for a free link can run.
+    void linkMayBeFree();
 
     CentralFactory makeCentral_;
     std::shared_ptr<BTConnectionService> central_;
     std::shared_ptr<Task> task_;
     bool isRestoreSession_ = false;
+    std::function<void()> linkFreeAction_;
+    // The pending look for a free link, on the scheduler it was made on.
+    Scheduler* linkFreeScheduler_ = nullptr;
+    std::optional<Scheduler::TimerId> linkFreeCheck_;
 };
 
 } // namespace peliko

@@ -58,6 +58,9 @@ public:
     virtual void resumeCheckAudioMorvi() = 0;
     // The data channel gave up waiting for an answer: a camera upload download under way ends there.
     virtual void timeOutUploadDownload() = 0;
+    // The data channel awaits no answer any more: every request written has
+    // been answered or given up.
+    virtual void noAnswerAwaited() = 0;
 };
 
 } // namespace peliko

@@ -9,6 +9,7 @@ namespace peliko {
 
 void Ry83PollingTask::startPolling(double timeInterval, bool extendSleepTime) {
     stopPolling();
+    lastStarted_ = Poll{timeInterval, extendSleepTime};
     // Written so that a not-a-number interval also polls every second.
     const double interval = timeInterval > kShortestInterval ? timeInterval : kShortestInterval;
     timerScheduler_ = &Scheduler::shared();
@@ -24,7 +25,13 @@ void Ry83PollingTask::stopPolling() {
     }
 }
 
-bool Ry83PollingTask::mustWait() const { return service().task() != nullptr || isRunning; }
+void Ry83PollingTask::resumePolling() {
+    if (lastStarted_ && !isPolling()) {
+        startPolling(lastStarted_->timeInterval, lastStarted_->extendSleepTime);
+    }
+}
+
+bool Ry83PollingTask::mustWait() const { return service().task() != nullptr || isRunning || !isPolling(); }
 
 void Ry83PollingTask::poll(bool extendSleepTime) {
     if (mustWait()) {

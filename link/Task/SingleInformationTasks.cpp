@@ -2,19 +2,23 @@
 
 namespace peliko {
 
+Task::Completion SingleInformationTask::closeWithInfo() {
+    return [self = shared_from_this()](const PelikoError&) { self->closeTask(PelikoTask::INFO); };
+}
+
 void BatteryInfoTask::startTask() {
     Task::startTask();
-    getBatteryInfo(true, [self = shared_from_this()](const PelikoError&) { self->closeTask(PelikoTask::INFO); });
+    getBatteryInfo(true, closeWithInfo());
 }
 
 void PrinterInfoTask::startTask() {
     Task::startTask();
-    getPrinterInfo(true, false, [self = shared_from_this()](const PelikoError&) { self->closeTask(PelikoTask::INFO); });
+    getPrinterInfo(true, false, closeWithInfo());
 }
 
 void CameraInfoTask::startTask() {
     Task::startTask();
-    getCameraInfo([self = shared_from_this()](const PelikoError&) { self->closeTask(PelikoTask::INFO); });
+    getCameraInfo(closeWithInfo());
 }
 
 } // namespace peliko

@@ -6,23 +6,34 @@ namespace peliko {
 
 // One information request as a task of its own, closed with INFO whatever the
 // result: the battery, the printer's status (a recognised failure of either is
-// also reported as a task error) or the camera's status.
-
-class BatteryInfoTask final : public Task {
+// also reported as a task error) or the camera's status. Its end is reported
+// once, by the close, after the record is updated and the task has left the
+// service.
+class SingleInformationTask : public Task {
 public:
     using Task::Task;
+
+protected:
+    bool reportsEndOfEachInformation() const override { return false; }
+    // The completion of the task's one request: the close.
+    Completion closeWithInfo();
+};
+
+class BatteryInfoTask final : public SingleInformationTask {
+public:
+    using SingleInformationTask::SingleInformationTask;
     void startTask() override;
 };
 
-class PrinterInfoTask final : public Task {
+class PrinterInfoTask final : public SingleInformationTask {
 public:
-    using Task::Task;
+    using SingleInformationTask::SingleInformationTask;
     void startTask() override;
 };
 
-class CameraInfoTask final : public Task {
+class CameraInfoTask final : public SingleInformationTask {
 public:
-    using Task::Task;
+    using SingleInformationTask::SingleInformationTask;
     void startTask() override;
 };
 

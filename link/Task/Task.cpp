@@ -12,9 +12,11 @@ constexpr const char* kExpectedManufacturer = "VORTALUX";
 
 } // namespace
 
+// A new task takes the channel over: nothing written before it is waited for any more.
 Task::Task(PelikoService& service) : service_(service) {
     if (const auto channel = central().dataService) {
         channel->resetTimer(false);
+        channel->dropUnanswered();
     }
 }
 

@@ -41,7 +41,8 @@ public:
     // The printer's reply as the data channel hands it on (absent when the platform gives none).
     using ReplyHandler = std::function<void(const std::optional<Bytes>& data)>;
 
-    // Stops the data channel's watchdog (its count is left alone).
+    // Stops the data channel's watchdog (its count is left alone) and its wait
+    // for answers to what was written before.
     explicit Task(PelikoService& service);
     ~Task() override;
 
@@ -153,6 +154,9 @@ protected:
 
     // The base sequence's first reply arrived.
     virtual void firstInformationReplyReceived() {}
+    // Whether each information reply that updates a record reports the end
+    // of an information; a task that reports its own end once says no.
+    virtual bool reportsEndOfEachInformation() const { return true; }
 
 private:
     enum class InformationRequest { printableImage, battery, printerStatus, cameraStatus };

@@ -190,7 +190,9 @@ void Task::updateRecords(InformationRequest request, const SupportFunctionInfoRe
         }
         break;
     }
-    reportEndOfInformation();
+    if (reportsEndOfEachInformation()) {
+        reportEndOfInformation();
+    }
 }
 
 void Task::reportEndOfInformation() {

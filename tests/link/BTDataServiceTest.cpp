@@ -97,7 +97,9 @@ TEST_F(BTDataServiceTest, WritesALongFrameInPiecesOfTheWriteLengthWithOneComplet
         const std::size_t before = printer.transcript().size();
         std::vector<std::string> answers;
         sendData(*central_, packet, [&](const auto& data, auto) { answers.push_back(commandOf(data)); });
+        EXPECT_TRUE(channel().isAwaitingAnswer()) << c.frameLength;
         scheduler_.runDue();
+        EXPECT_FALSE(channel().isAwaitingAnswer()) << "the pieces of a frame await one answer";
         EXPECT_EQ(writesFrom(printer, before), c.writes) << c.frameLength;
         EXPECT_THAT(answers, ElementsAre("PRINT_IMAGE_DOWNLOAD")) << c.frameLength;
         EXPECT_EQ(Response(printer.replies().back()).resultCode(), PelikoResult::OK) << c.frameLength;
@@ -134,6 +136,49 @@ TEST_F(BTDataServiceTest, AWriteAfterAnAnsweredOneTimesOutFifteenSecondsAfterIts
     scheduler_.advance(1ms);
     EXPECT_THAT(service_.take(), ElementsAre("16300 ms taskError " + kTimeOut + " closing"));
     EXPECT_FALSE(channel().isWatching());
+}
+
+// The idle poll may write before its last request is answered: the channel
+// awaits an answer as long as any request written has had none, and tells the
+// printer service once none is awaited.
+TEST_F(BTDataServiceTest, AwaitsAnAnswerForEveryRequestWrittenAndTellsWhenNoneIsAwaited) {
+    simulator::SimulatedPrinter& printer = establish();
+    printer.setReplyDelay(100ms);
+    const int settledBefore = service_.answersSettled;
+    SupportFunctionVersionRequest versions;
+    SupportFunctionInfoRequest status(SUPPORT_FUNCTION_INFO_TYPE::parse(2));
+    channel().writeRequestToDevice(versions, nullptr);
+    scheduler_.advance(50ms);
+    channel().writeRequestToDevice(status, nullptr);
+    EXPECT_TRUE(channel().isAwaitingAnswer());
+    scheduler_.advance(50ms);
+    EXPECT_TRUE(channel().isAwaitingAnswer()) << "the first is answered, the second not yet";
+    EXPECT_FALSE(channel().isWatching()) << "though the watchdog stopped at the answer";
+    EXPECT_EQ(service_.answersSettled, settledBefore);
+    scheduler_.advance(50ms);
+    EXPECT_FALSE(channel().isAwaitingAnswer());
+    EXPECT_EQ(service_.answersSettled, settledBefore + 1);
+}
+
+// A request that will never be answered, given up by the watchdog or lost
+// with the printer, is awaited no more.
+TEST_F(BTDataServiceTest, NoAnswerIsAwaitedAfterATimeOutOrADisconnection) {
+    simulator::SimulatedPrinter& printer = establish();
+    printer.silenceAfter(0);
+    const int settledBefore = service_.answersSettled;
+    SupportFunctionVersionRequest versions;
+    channel().writeRequestToDevice(versions, nullptr);
+    scheduler_.advance(14999ms);
+    EXPECT_TRUE(channel().isAwaitingAnswer());
+    scheduler_.advance(1ms);
+    EXPECT_FALSE(channel().isAwaitingAnswer()) << "given up with the time-out";
+    EXPECT_EQ(service_.answersSettled, settledBefore + 1);
+
+    channel().writeRequestToDevice(versions, nullptr);
+    server_.drop(printer, "gone");
+    scheduler_.runDue();
+    EXPECT_FALSE(channel().isAwaitingAnswer()) << "lost with the printer";
+    EXPECT_EQ(service_.answersSettled, settledBefore + 2);
 }
 
 TEST_F(BTDataServiceTest, WaitsForTheFirstInformationReplyAskingAgainEverySecondTickUntilThe31st) {

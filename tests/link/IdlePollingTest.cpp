@@ -104,6 +104,26 @@ TEST_F(IdlePollingTest, StartingAgainReplacesThePollAndStoppingEndsIt) {
     EXPECT_FALSE(service_.ry83PollingTask->isPolling());
 }
 
+// A poll stopped while its chain is under way asks nothing more, and the link
+// is free once the printer has answered the chain's last request.
+TEST_F(IdlePollingTest, StoppedMidChainItAsksNothingMoreAndTheLinkIsFreeAtItsLastAnswer) {
+    connectAndFetch();
+    printer_.setReplyDelay(300ms);
+    service_.startRy83Polling(2.0, true);
+    scheduler_.advance(2000ms);
+    ASSERT_THAT(take(), ElementsAre("3100 ms -> SUPPORT_FUNCTION_INFO 01"));
+    service_.stopRy83Polling();
+    std::optional<Scheduler::Duration> freeAt;
+    service_.whenLinkFree([&] { freeAt = scheduler_.elapsed(); });
+    scheduler_.advance(5s);
+    EXPECT_THAT(take(), ElementsAre("3400 ms <- SUPPORT_FUNCTION_INFO OK", "3400 ms didEnd INFO"));
+    EXPECT_EQ(freeAt, 3400ms);
+
+    service_.resumeRy83Polling();
+    scheduler_.advance(2s);
+    EXPECT_THAT(batteryTimes(take()), ElementsAre("10100")) << "resumed as it was started";
+}
+
 TEST_F(IdlePollingTest, IsSkippedWhileATaskRunsAndGoesOnOnceItHasEnded) {
     connectAndFetch();
     service_.startRy83Polling(1.0, true);

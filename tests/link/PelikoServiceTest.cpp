@@ -94,6 +94,28 @@ TEST_F(PelikoServiceTest, HandsTheCentralsReportsToTheDelegateWithItselfFirst) {
                             "17100 ms didChangeBluetoothState POWER_OFF (1003, F3, DE004)"));
 }
 
+// A request written while the link is free is the only one the printer answers.
+TEST_F(PelikoServiceTest, RunsWhatWaitsForAFreeLinkOnceItsTaskHasEndedAndEveryAnswerCame) {
+    connectAndFetch();
+    printer_.setReplyDelay(100ms);
+    int runs = 0;
+    service_.whenLinkFree([&runs] { ++runs; });
+    EXPECT_EQ(runs, 0) << "never inside the call";
+    scheduler_.runDue();
+    EXPECT_EQ(runs, 1) << "at the next turn when the link is free";
+
+    service_.getAdditionalInfo();
+    service_.whenLinkFree([&runs] { ++runs; });
+    scheduler_.advance(199ms);
+    EXPECT_FALSE(service_.isLinkFree()) << "the task asks twice, 100 ms apart";
+    EXPECT_EQ(runs, 1);
+    scheduler_.advance(1ms);
+    EXPECT_TRUE(service_.isLinkFree());
+    EXPECT_EQ(runs, 2);
+    scheduler_.advance(5s);
+    EXPECT_EQ(runs, 2) << "once";
+}
+
 TEST_F(PelikoServiceTest, RestoresASessionOnlyForARememberedPrinter) {
     service_.restoreSession();
     scheduler_.runDue();

@@ -80,12 +80,16 @@ public:
     void resumeCheckAudioMorvi() override { record("resumeCheckAudioMorvi"); }
     // Holds no upload poller, so there is no download to end.
     void timeOutUploadDownload() override {}
+    // Counted, not recorded: it follows nearly every answer.
+    void noAnswerAwaited() override { ++answersSettled; }
 
     // Starts a stand-in task of these requests as the running task.
     std::shared_ptr<StandInTask> run(std::vector<Bytes> requests, bool isInformation = false);
 
     bool restoreWanted = false;
     std::shared_ptr<RunningTask> runningTask;
+    // How often the data channel has told that it awaits no answer.
+    int answersSettled = 0;
 
 private:
     std::string nameOf(const PeripheralPtr& device) const;

@@ -141,9 +141,50 @@ TEST_F(TaskEngineTest, ABusyPrinterIsAskedAgainAfterItsPrintTimeWithOneErrorThat
     EXPECT_THAT(take(), IsEmpty()) << "23 s (20 announced plus 3), and no time-out at 15 s";
     scheduler_.advance(1ms);
     EXPECT_THAT(take(), ElementsAre("24100 ms -> SUPPORT_FUNCTION_INFO 02", "24100 ms <- SUPPORT_FUNCTION_INFO OK",
-                                    "24100 ms didEnd INFO", "24100 ms didEnd INFO"));
+                                    "24100 ms didEnd INFO"))
+        << "one end for the one request";
     EXPECT_EQ(service_.task(), nullptr);
 }
+
+// Every end report, and whether the printer service still held a task when it came.
+class EndsAndTheTaskHeld final : public PelikoServiceDelegate {
+public:
+    void pelikoServiceDidEnd(PelikoService& service, PelikoTask didEnd) override {
+        ends.push_back(std::string(test::nameOf(didEnd)) + (service.task() ? " with a task held" : ""));
+    }
+
+    std::vector<std::string> ends;
+};
+
+struct SingleInformationCase {
+    const char* name;
+    const char* model;
+    void (PelikoService::*ask)();
+};
+
+void PrintTo(const SingleInformationCase& row, std::ostream* out) { *out << row.name; }
+
+class SingleInformationTest : public test::PrinterServiceFixture,
+                              public testing::WithParamInterface<SingleInformationCase> {};
+
+// Whoever waits for the end of the one request hears it once, when the
+// record is updated and the task has left the service.
+TEST_P(SingleInformationTest, ReportsItsEndOnceAfterLeavingTheService) {
+    settings().modelNumber = GetParam().model;
+    connectAndFetch();
+    const auto receiver = std::make_shared<EndsAndTheTaskHeld>();
+    service_.delegate = receiver;
+    (service_.*GetParam().ask)();
+    scheduler_.advance(1s);
+    EXPECT_THAT(receiver->ends, ElementsAre("INFO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SingleInformationTest,
+                         testing::Values(SingleInformationCase{"battery", "QZ731", &PelikoService::getBatteryInfo},
+                                         SingleInformationCase{"printer status", "QZ731",
+                                                               &PelikoService::getPrinterInfo},
+                                         SingleInformationCase{"camera status", "WN3", &PelikoService::getCameraInfo}),
+                         [](const auto& info) { return test::testName(info.param.name); });
 
 TEST_F(TaskEngineTest, ALowBatteryPostsTheAlertAndTheFetchGoesNoFurther) {
     const LogCapture log;
