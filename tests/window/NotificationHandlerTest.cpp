@@ -26,6 +26,8 @@ struct AlertCase {
     std::optional<MessageGroup> group;
     QString (*content)();
     AlertButtonType buttonType;
+    // Outside a print.
+    bool endsTheProcess = false;
 };
 
 void PrintTo(const AlertCase& alert, std::ostream* out) { *out << alert.name; }
@@ -54,11 +56,11 @@ const AlertCase kAlertCases[] = {
     {"printer off, Bluetooth off", 32, S::PRINTER_OFF_UNEXPECTEDLY, false, std::nullopt, none, B::ok},
     {"not enough film code", 32, S::NOT_ENOUGH_FILM, true, std::nullopt, none, B::ok},
     {"unknown connection code", 32, S::UNKNOWN, true, std::nullopt, none, B::ok},
-    {"no film remaining", 16, R::NO_FILM_REMAINING, true, G::bleErrorCode, noFilmText, B::cancel},
-    {"no film remaining, Bluetooth off", 16, R::NO_FILM_REMAINING, false, G::bleErrorCode, noFilmText, B::cancel},
-    {"result OK", 16, R::OK, true, G::bleErrorCode, okResultText, B::cancel},
-    {"unknown result", 16, R::UNKNOWN, true, G::bleErrorCode, unknownText, B::cancel},
-    {"result under another type", 7, R::NO_FILM_REMAINING, true, G::bleErrorCode, noFilmText, B::cancel},
+    {"no film remaining", 16, R::NO_FILM_REMAINING, true, G::bleErrorCode, noFilmText, B::cancel, true},
+    {"no film remaining, Bluetooth off", 16, R::NO_FILM_REMAINING, false, G::bleErrorCode, noFilmText, B::cancel, true},
+    {"result OK", 16, R::OK, true, G::bleErrorCode, okResultText, B::cancel, true},
+    {"unknown result", 16, R::UNKNOWN, true, G::bleErrorCode, unknownText, B::cancel, true},
+    {"result under another type", 7, R::NO_FILM_REMAINING, true, G::bleErrorCode, noFilmText, B::cancel, true},
     {"connection code under the result type", 16, S::UNABLE_TO_CONNECT, true, std::nullopt, none, B::ok},
     {"result under the connection type", 32, R::NO_FILM_REMAINING, true, std::nullopt, none, B::ok},
 };
@@ -92,6 +94,9 @@ class AlertTableTest : public NotificationHandlerTest, public testing::WithParam
 TEST_P(AlertTableTest, EachPostingGivesItsTextButtonsAndGroupOrNothing) {
     const AlertCase& alert = GetParam();
     power_.setOn(alert.bluetoothOn);
+    std::vector<CustomMessage> raised;
+    QObject::connect(&handler_, &NotificationHandler::alertRaised,
+                     [&raised](const CustomMessage& message) { raised.push_back(message); });
     // The group the poster names is not read.
     post(alert.errorType, alert.error, MessageGroup::uiErrorCode);
 
@@ -105,8 +110,11 @@ TEST_P(AlertTableTest, EachPostingGivesItsTextButtonsAndGroupOrNothing) {
             EXPECT_EQ(message->content, alert.content());
             EXPECT_EQ(message->buttonType, alert.buttonType);
             EXPECT_EQ(message->alertTask, AlertTask::general);
+            EXPECT_EQ(message->endsTheProcess, alert.endsTheProcess);
         }
     }
+    EXPECT_EQ(raised.size(), alert.group ? 1u : 0u);
+    EXPECT_EQ(handler_.hasAlertEndingTheProcess(), alert.endsTheProcess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Postings, AlertTableTest, testing::ValuesIn(kAlertCases),
@@ -122,22 +130,26 @@ TEST_F(NotificationHandlerTest, UnableToConnectOkClosesTheAlertAndClearsTheConne
     EXPECT_TRUE(exit_.statuses.empty());
 }
 
-TEST_F(NotificationHandlerTest, BluetoothOffTakesDownTheFilmQuestionAndItsOkEndsTheProcessOnlyWhilePrinting) {
+// The print the alert told of is lost even when the stage has moved on by
+// the answer, as a reconnection after Bluetooth came back moves it.
+TEST_F(NotificationHandlerTest, BluetoothOffTakesDownTheFilmQuestionAndItsOkEndsTheProcessWhenRaisedWhilePrinting) {
     power_.setOn(false);
     handler_.setShowUIError(true);
     post(32, S::PC_BLUETOOTH_OFF);
     EXPECT_FALSE(handler_.showUIError());
+    handler_.appState().setStage(AppState::Stage::PRINTING);
     handler_.messageManager().getMessage(G::abnormal)->okAction();
     EXPECT_FALSE(handler_.showAbnormalError());
     EXPECT_TRUE(exit_.statuses.empty());
 
-    handler_.appState().setStage(AppState::Stage::PRINTING);
     post(32, S::PC_BLUETOOTH_OFF);
+    EXPECT_TRUE(handler_.hasAlertEndingTheProcess());
+    handler_.appState().setStage(AppState::Stage::CONNECTED);
     handler_.messageManager().getMessage(G::abnormal)->okAction();
     EXPECT_EQ(exit_.statuses, std::vector<int>{255});
 }
 
-TEST_F(NotificationHandlerTest, PrinterOffCancelEndsTheProcessWhilePrintingOtherwiseMarksTheDisconnection) {
+TEST_F(NotificationHandlerTest, PrinterOffCancelEndsTheProcessWhenRaisedWhilePrintingOtherwiseMarksTheDisconnection) {
     post(32, S::PRINTER_OFF_UNEXPECTEDLY);
     handler_.messageManager().getMessage(G::information)->cancelAction();
     EXPECT_TRUE(exit_.statuses.empty());
@@ -148,6 +160,8 @@ TEST_F(NotificationHandlerTest, PrinterOffCancelEndsTheProcessWhilePrintingOther
 
     handler_.appState().setStage(AppState::Stage::PRINTING);
     post(32, S::PRINTER_OFF_UNEXPECTEDLY);
+    EXPECT_TRUE(handler_.hasAlertEndingTheProcess());
+    handler_.appState().setStage(AppState::Stage::CONNECTED);
     handler_.messageManager().getMessage(G::information)->cancelAction();
     EXPECT_EQ(exit_.statuses, std::vector<int>{255});
 }

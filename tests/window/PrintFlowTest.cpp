@@ -273,7 +273,7 @@ public:
                                          MessageGroup::abnormal, MessageGroup::uiErrorCode}) {
             const auto alert = messages.getMessage(group);
             if (alert && model_.notificationHandler().isShowing(group)) {
-                alert->cancelAction ? alert->cancelAction() : alert->okAction();
+                alert->buttonType == AlertButtonType::ok ? alert->okAction() : alert->cancelAction();
                 scheduler_.advance(3s);
                 return true;
             }

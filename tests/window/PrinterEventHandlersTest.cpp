@@ -23,6 +23,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string_view>
+
 namespace peliko {
 namespace {
 
@@ -245,6 +248,79 @@ TEST_P(DisconnectionTest, ThePrinterOffAlertForAnUnexpectedLossOrAnyLossDuringAP
 }
 
 INSTANTIATE_TEST_SUITE_P(Disconnections, DisconnectionTest, testing::ValuesIn(kDisconnections),
+                         [](const auto& info) { return test::testName(info.param.name); });
+
+// The lines of `entries` that hold `word`.
+std::vector<std::string> linesWith(const std::string& entries, std::string_view word) {
+    std::vector<std::string> found;
+    std::istringstream lines(entries);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(word) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// How a print's printer goes, and the one alert, event and log line that tell it.
+struct PrintLossCase {
+    const char* name;
+    CentralState bluetooth;
+    std::optional<supplementaryErrorrResult> disconnection;
+    // The link reports Bluetooth switched off after the disconnection.
+    bool bluetoothReport;
+    MessageGroup alert;
+    std::string event;
+    std::string logLine;
+};
+
+void PrintTo(const PrintLossCase& row, std::ostream* out) { *out << row.name; }
+
+const PrintLossCase kPrintLosses[] = {
+    {"Bluetooth switched off", CentralState::poweredOff, std::nullopt, true, MessageGroup::abnormal,
+     "print_failure DE004 QZ731-70420815", "COMMUNICATION LOG : PRINT FAILURE DUETO BLUETOOTH STATE CHANGE DE004"},
+    {"the adapter gone", CentralState::unsupported, std::nullopt, false, MessageGroup::abnormal,
+     "print_failure DE004 QZ731-70420815", "COMMUNICATION LOG : PRINT FAILURE DUETO BLUETOOTH STATE CHANGE DE004"},
+    {"the printer switched off", CentralState::poweredOn, S::PRINTER_OFF_UNEXPECTEDLY, false,
+     MessageGroup::information, "print_failure DE005 QZ731-70420815",
+     "COMMUNICATION LOG : PRINT FAILURE DUETO PRINTER OFF UNEXPECTEDLY DE005"},
+};
+
+class PrintLossTest : public PrinterEventHandlersTest, public testing::WithParamInterface<PrintLossCase> {};
+
+// A print fails once: what the link reports after the loss (Bluetooth's
+// state, the print task's write to a printer already gone) tells nothing more.
+TEST_P(PrintLossTest, RaisesOneAlertAndSendsOneEventWithOneLogLine) {
+    const PrintLossCase& row = GetParam();
+    const LogCapture log;
+    const auto printer = connectedPrinter();
+    setStage(Stage::PRINTING);
+    setConsent(true);
+    power_.setState(row.bluetooth);
+    printer->setState(PeripheralState::disconnected);
+    std::optional<PelikoError> error;
+    if (row.disconnection) {
+        error = PelikoError(PelikoErrorCode::CONNECTION_LOSE, R::UNKNOWN, *row.disconnection);
+    }
+    reports_.pelikoService(service_, printer, error);
+    if (row.bluetoothReport) {
+        reports_.pelikoService(service_, BluetoothState::POWER_OFF,
+                               PelikoError(PelikoErrorCode::CONNECTION_LOSE, R::UNKNOWN, S::PC_BLUETOOTH_OFF));
+    }
+    reports_.pelikoService(service_, PelikoError(PelikoErrorCode::FAIL_TO_CONNECT), PelikoTask::PRINTING, true);
+
+    for (const MessageGroup group : kAllMessageGroups) {
+        EXPECT_EQ(model_.notificationHandler().isShowing(group), group == row.alert) << rawValue(group).toStdString();
+    }
+    EXPECT_EQ(events(), std::vector<std::string>{row.event});
+    EXPECT_EQ(linesWith(log.entries(), "PRINT FAILURE"), std::vector<std::string>{row.logLine});
+    const auto alert = alertOf(row.alert);
+    ASSERT_TRUE(alert);
+    alert->buttonType == AlertButtonType::ok ? alert->okAction() : alert->cancelAction();
+    EXPECT_EQ(exit_.statuses, std::vector<int>{255});
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, PrintLossTest, testing::ValuesIn(kPrintLosses),
                          [](const auto& info) { return test::testName(info.param.name); });
 
 TEST_F(PrinterEventHandlersTest, AManualDisconnectionForgetsTheRememberedPrinterAndTakesTheBusyIndicatorDown) {

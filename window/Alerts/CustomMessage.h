@@ -26,6 +26,10 @@ struct CustomMessage {
     QString content;
     AlertButtonType buttonType;
     AlertTask alertTask = AlertTask::general;
+    // Its answer ends the process, decided when the alert goes up. A
+    // question that may end it, as the film question's Cancel does, is not
+    // such an alert.
+    bool endsTheProcess = false;
     // An action a message does not need does nothing.
     std::function<void()> okAction = [] {};
     std::function<void()> cancelAction = [] {};

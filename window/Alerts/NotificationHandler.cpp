@@ -6,6 +6,8 @@
 #include "window/Service/BluetoothPower.h"
 #include "window/Service/ProcessExit.h"
 
+#include <algorithm>
+
 namespace peliko {
 
 namespace {
@@ -85,11 +87,26 @@ void NotificationHandler::handleNotification(const ErrorNotification& notificati
     }
 }
 
-void NotificationHandler::exitApp() {
-    if (appState_->stage() == AppState::Stage::PRINTING) {
+bool NotificationHandler::hasAlertEndingTheProcess() const {
+    return std::any_of(kAllMessageGroups.begin(), kAllMessageGroups.end(), [this](MessageGroup group) {
+        const std::optional<CustomMessage> alert = messageManager_->getMessage(group);
+        return isShowing(group) && alert && alert->endsTheProcess;
+    });
+}
+
+void NotificationHandler::raised(MessageGroup group) {
+    if (const std::optional<CustomMessage> alert = messageManager_->getMessage(group)) {
+        emit alertRaised(*alert);
+    }
+}
+
+void NotificationHandler::exitIf(bool endsTheProcess) {
+    if (endsTheProcess) {
         processExit_.exit(ProcessExit::kFailure);
     }
 }
+
+bool NotificationHandler::isPrinting() const { return appState_->stage() == AppState::Stage::PRINTING; }
 
 // The flag goes up before the message is stored, so a message dropped because
 // its group is taken still raises the flag.
@@ -112,44 +129,53 @@ void NotificationHandler::handleConnectionCode(supplementaryErrorrResult error) 
                     BTConnectionService::sharedCentralService().isFailedToConnect = false;
                 },
         });
+        raised(MessageGroup::abnormal);
         break;
-    case supplementaryErrorrResult::PC_BLUETOOTH_OFF:
+    case supplementaryErrorrResult::PC_BLUETOOTH_OFF: {
         if (bluetoothPower_.isBluetoothOn()) {
             return;
         }
         setShowAbnormalError(true);
+        const bool endsTheProcess = isPrinting();
         messageManager_->addMessage(CustomMessage{
             .group = MessageGroup::abnormal,
             .content = Strings::checkPCBle() + QLatin1Char('\n') + Strings::error() + QStringLiteral(" : ") +
                        connectionCodeText(error),
             .buttonType = AlertButtonType::ok,
+            .endsTheProcess = endsTheProcess,
             .okAction =
-                [this] {
+                [this, endsTheProcess] {
                     setShowAbnormalError(false);
                     messageManager_->clearMessages(MessageGroup::abnormal);
-                    exitApp();
+                    exitIf(endsTheProcess);
                 },
         });
+        raised(MessageGroup::abnormal);
         setShowUIError(false);
         break;
-    case supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY:
+    }
+    case supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY: {
         if (!bluetoothPower_.isBluetoothOn()) {
             return;
         }
         setShowInformation(true);
+        const bool endsTheProcess = isPrinting();
         messageManager_->addMessage(CustomMessage{
             .group = MessageGroup::information,
             .content = Strings::deviceOFFAlert(),
             .buttonType = AlertButtonType::cancel,
+            .endsTheProcess = endsTheProcess,
             .cancelAction =
-                [this] {
-                    exitApp();
+                [this, endsTheProcess] {
+                    exitIf(endsTheProcess);
                     setShowInformation(false);
                     appState_->setStage(AppState::Stage::DISCONNECT);
                     messageManager_->clearMessages(MessageGroup::information);
                 },
         });
+        raised(MessageGroup::information);
         break;
+    }
     case supplementaryErrorrResult::NOT_ENOUGH_FILM:
     case supplementaryErrorrResult::UNKNOWN:
         break;
@@ -166,13 +192,15 @@ void NotificationHandler::handleDeviceResult(PelikoResult result) {
         .group = MessageGroup::bleErrorCode,
         .content = content,
         .buttonType = AlertButtonType::cancel,
+        .endsTheProcess = true,
         .cancelAction =
             [this] {
                 setShowBLEError(false);
                 messageManager_->clearMessages(MessageGroup::bleErrorCode);
-                processExit_.exit(ProcessExit::kFailure);
+                exitIf(true);
             },
     });
+    raised(MessageGroup::bleErrorCode);
 }
 
 } // namespace peliko

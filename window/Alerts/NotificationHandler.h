@@ -14,7 +14,9 @@ class ProcessExit;
 // Turns every posting of the error bus into an alert: it builds the message
 // with its text, buttons and actions, stores it in its message manager and
 // raises the flag of the message's group; the main window shows one sheet per
-// raised flag. It owns the print stage that the alert actions test and set.
+// raised flag. It owns the print stage. An alert of the printer or of
+// Bluetooth switched off ends the process when answered if it went up while
+// printing; a printer result's always does.
 class NotificationHandler final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showAbnormalError READ showAbnormalError WRITE setShowAbnormalError NOTIFY showAbnormalErrorChanged)
@@ -45,18 +47,25 @@ public:
     MessageManager& messageManager() { return *messageManager_; }
 
     void handleNotification(const ErrorNotification& notification);
-    // Ends the process with the failure status while printing; otherwise nothing.
-    void exitApp();
+    // An alert whose answer ends the process is up.
+    bool hasAlertEndingTheProcess() const;
 
 signals:
     void showAbnormalErrorChanged();
     void showBLEErrorChanged();
     void showUIErrorChanged();
     void showInformationChanged();
+    // A posting put `alert` up: its group's flag is raised and `alert` is the
+    // message the group shows (a group keeps its first message).
+    void alertRaised(const peliko::CustomMessage& alert);
 
 private:
     void handleConnectionCode(supplementaryErrorrResult error);
     void handleDeviceResult(PelikoResult result);
+    void raised(MessageGroup group);
+    // Ends the process with the failure status when `endsTheProcess`.
+    void exitIf(bool endsTheProcess);
+    bool isPrinting() const;
 
     BluetoothPower& bluetoothPower_;
     ProcessExit& processExit_;

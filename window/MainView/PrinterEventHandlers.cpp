@@ -218,9 +218,18 @@ void PrinterEventHandlers::didFetchConnectedDeviceDetails(PelikoService* service
     datas.deviceSerialNumber = serial;
 }
 
+bool PrinterEventHandlers::isPrinting() const {
+    return model_.notificationHandler().appState().stage() == Stage::PRINTING;
+}
+
+bool PrinterEventHandlers::isPrintFailureTold() const {
+    return isPrinting() && model_.notificationHandler().hasAlertEndingTheProcess();
+}
+
 void PrinterEventHandlers::didDisconnectDevice(PelikoService* service, const PeripheralPtr& peripheral,
                                                const std::optional<PelikoError>& error) {
-    const AppStateViewModel& appState = model_.notificationHandler().appState();
+    const bool printing = isPrinting();
+    const bool failureTold = isPrintFailureTold();
     std::optional<supplementaryErrorrResult> code;
     if (error) {
         code = error->supplimentaryErrorCode();
@@ -228,7 +237,7 @@ void PrinterEventHandlers::didDisconnectDevice(PelikoService* service, const Per
     // The printer of a running print went away: whatever the link could tell
     // about it, the print is lost as when the printer is switched off, and
     // the user must hear of it rather than wait at a greyed window.
-    if (appState.stage() == Stage::PRINTING && peripheral == PrinterInfo::peripheralDevice) {
+    if (printing && peripheral == PrinterInfo::peripheralDevice) {
         code = supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY;
     }
     if (code) {
@@ -236,30 +245,43 @@ void PrinterEventHandlers::didDisconnectDevice(PelikoService* service, const Per
     }
     if (code == supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY) {
         model_.printerStatusInstance().setSpinnerFlag(false);
-        NotificationSender::shared().postValueNotification(MessageGroup::information,
-                                                           ErrorNotification::kConnectionCode, *code);
-        // The printer-off alert keeps quiet while Bluetooth is not on: a
-        // print lost with the adapter (off, gone, refused or resetting)
-        // raises the Bluetooth-off alert, whose answer ends the print.
-        if (appState.stage() == Stage::PRINTING && !model_.bluetoothPower().isBluetoothOn()) {
-            NotificationSender::shared().postValueNotification(
-                MessageGroup::abnormal, ErrorNotification::kConnectionCode, supplementaryErrorrResult::PC_BLUETOOTH_OFF);
-        }
         DeviceList& devices = model_.connectedDeviceDisplay();
         devices.setScannedBLEDevices(
             withoutNamed(devices.scannedBLEDevices(), service->central().deviceName(*peripheral)));
         PrinterInfo::errorCode = connectionCodeText(*code);
-        if (appState.stage() == Stage::PRINTING) {
-            postPrintFailureWithConsent();
-        }
-        if (appState.stage() == Stage::PRINTING) {
-            Log::file(("COMMUNICATION LOG : PRINT FAILURE DUETO PRINTER OFF UNEXPECTEDLY " + PrinterInfo::errorCode)
-                          .toStdString());
+        if (!failureTold) {
+            tellPrinterOff(printing);
         }
     }
     if (model_.connectedDeviceDisplay().previousDevice() == peripheral) {
         updateDisconnectedPrinterInfo(*service);
     }
+}
+
+// The printer-off alert keeps quiet while Bluetooth is not on: a print lost
+// with the adapter (off, gone, refused or resetting) is Bluetooth's failure,
+// told by its alert, whose answer ends the print.
+void PrinterEventHandlers::tellPrinterOff(bool printing) {
+    if (printing && !model_.bluetoothPower().isBluetoothOn()) {
+        NotificationSender::shared().postValueNotification(MessageGroup::abnormal, ErrorNotification::kConnectionCode,
+                                                           supplementaryErrorrResult::PC_BLUETOOTH_OFF);
+        PrinterInfo::errorCode = connectionCodeText(supplementaryErrorrResult::PC_BLUETOOTH_OFF);
+        tellBluetoothFailure();
+        return;
+    }
+    NotificationSender::shared().postValueNotification(MessageGroup::information, ErrorNotification::kConnectionCode,
+                                                       supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY);
+    if (printing) {
+        postPrintFailureWithConsent();
+        Log::file(("COMMUNICATION LOG : PRINT FAILURE DUETO PRINTER OFF UNEXPECTEDLY " + PrinterInfo::errorCode)
+                      .toStdString());
+    }
+}
+
+void PrinterEventHandlers::tellBluetoothFailure() {
+    postPrintFailureWithConsent();
+    Log::file(
+        ("COMMUNICATION LOG : PRINT FAILURE DUETO BLUETOOTH STATE CHANGE " + PrinterInfo::errorCode).toStdString());
 }
 
 void PrinterEventHandlers::didFailToConnect(PelikoService* service, const PeripheralPtr& peripheral) {
@@ -306,6 +328,12 @@ void PrinterEventHandlers::taskError(PelikoService*, const PelikoError& error, P
         // The link asks the busy printer again after its print time and the
         // print goes on: nothing for the user to decide.
         Log::file(("COMMUNICATION LOG : PRINTER BUSY, ASKED AGAIN AFTER ITS PRINT TIME " + result).toStdString());
+        return;
+    }
+    // An error after the print's failure was told, as that of a print task
+    // writing to a printer already gone, is the same failure: the alert up
+    // ends the process.
+    if (isPrintFailureTold()) {
         return;
     }
     PrinterInfo::errorCode = result;
@@ -358,25 +386,26 @@ void PrinterEventHandlers::copyPrinted(PelikoService& service) {
         // The process ends in a moment all the same.
     }
     Log::file("COMMUNICATION LOG : PRINTER DISCONNECTED BEFORE CLOSING THE DRIVER");
-    asyncAfter(kExitDelay, [&exit = model_.processExit()] { exit.exit(ProcessExit::kSuccess); });
+    asyncAfter(ProcessExit::kExitDelay, [&exit = model_.processExit()] { exit.exit(ProcessExit::kSuccess); });
 }
 
 void PrinterEventHandlers::didChangeBluetoothState(PelikoService* service, BluetoothState state,
                                                    const std::optional<PelikoError>& connectionError) {
+    const bool failureTold = isPrintFailureTold();
     if (state == BluetoothState::POWER_OFF && connectionError) {
         DeviceList& devices = model_.connectedDeviceDisplay();
         devices.setScannedBLEDevices({});
         devices.setConnectedDevice(nullptr);
         PrinterInfo::errorCode = connectionCodeText(connectionError->supplimentaryErrorCode());
         removeSpinner(true);
-        NotificationSender::shared().postValueNotification(MessageGroup::abnormal, ErrorNotification::kConnectionCode,
-                                                           supplementaryErrorrResult::PC_BLUETOOTH_OFF);
+        if (!failureTold) {
+            NotificationSender::shared().postValueNotification(
+                MessageGroup::abnormal, ErrorNotification::kConnectionCode, supplementaryErrorrResult::PC_BLUETOOTH_OFF);
+        }
         service->stopScanning();
     }
-    if (model_.notificationHandler().appState().stage() == Stage::PRINTING) {
-        postPrintFailureWithConsent();
-        Log::file(("COMMUNICATION LOG : PRINT FAILURE DUETO BLUETOOTH STATE CHANGE " + PrinterInfo::errorCode)
-                      .toStdString());
+    if (isPrinting() && !failureTold) {
+        tellBluetoothFailure();
     }
 }
 

@@ -23,15 +23,19 @@ class UsageAnalytics;
 // the view state, the configuration, the communication log, analytics
 // events and alerts, and they drive a print copy by copy to the end of the
 // process. Each acts on the printer service that reported.
+//
+// A print fails once: the first report that ends it raises its alert and
+// sends its event and log line; the reports that follow from the same loss
+// (Bluetooth's state after the disconnection it caused, the print task's
+// write to a printer already gone) tell nothing more.
 class PrinterEventHandlers final : public QObject {
     Q_OBJECT
 
 public:
-    // Seconds from a connection to the print-settings tab, from the device
-    // details to the connect-success event, and from the last copy to the exit.
+    // Seconds from a connection to the print-settings tab, and from the
+    // device details to the connect-success event.
     static constexpr double kConnectionSettleDelay = 2.0;
     static constexpr double kConnectEventDelay = 3.0;
-    static constexpr double kExitDelay = 2.0;
     // The idle poll every connected printer gets.
     static constexpr double kPollingInterval = 2.0;
 
@@ -62,6 +66,15 @@ private:
     // The analytics device ID of the connected printer: model, "-", serial number.
     QString deviceID() const;
     void postPrintFailureWithConsent();
+    bool isPrinting() const;
+    // While printing, an alert whose answer ends the process is up: the
+    // print's failure has been told.
+    bool isPrintFailureTold() const;
+    // The printer went: the printer-off alert, or while printing with
+    // Bluetooth not on, Bluetooth's; while printing, the failure's event and log line.
+    void tellPrinterOff(bool printing);
+    // The print's failure event and log line for Bluetooth.
+    void tellBluetoothFailure();
     void copyPrinted(PelikoService& service);
 
     MainViewModel& model_;

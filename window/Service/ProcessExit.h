@@ -9,6 +9,9 @@ public:
     static constexpr int kSuccess = 0;
     // The failure status -1 as the system reports it.
     static constexpr int kFailure = 255;
+    // Seconds from the end of a print (its last copy, or the film question
+    // given up) to the end of the process.
+    static constexpr double kExitDelay = 2.0;
 
     virtual ~ProcessExit() = default;
 
