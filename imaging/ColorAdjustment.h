@@ -15,6 +15,8 @@ struct ColorAdjustment {
     float saturation = 0;
     float contrast = 0;
     float brightness = 0;
+
+    bool operator==(const ColorAdjustment&) const = default;
 };
 
 // The correction of one pixel through hue, saturation and lightness, colour

@@ -4,6 +4,7 @@
 #include "core/Model/ImageSettings.h"
 #include "core/PostHog/DatasForPostHog.h"
 #include "imaging/ImageProcessingViewModel.h"
+#include "window/MainView/Corrections.h"
 #include "window/MainView/ImageSettingsStore.h"
 
 #include <array>
@@ -11,12 +12,6 @@
 namespace peliko {
 
 namespace {
-
-ColorAdjustment adjustmentOf(const ColorGradientValue& values) {
-    return {static_cast<double>(values.valueCR()),         static_cast<double>(values.valueMG()),
-            static_cast<double>(values.valueYB()),         static_cast<float>(values.saturationValue()),
-            static_cast<float>(values.contrastValue()),    static_cast<float>(values.brightnessValue())};
-}
 
 constexpr std::array<CorrectionTarget, 3> kColorBalance{{
     {&ColorGradientValue::setValueCR, &DatasForPostHog::valueCR},
@@ -45,7 +40,7 @@ void CorrectionEnvironment::commit(const CorrectionTarget& target, qint64 value)
 }
 
 void CorrectionEnvironment::startCorrection() const {
-    viewModel.updateFinalImageData(adjustmentOf(colorValues), ImageSettingsStore::of(imageSettings),
+    viewModel.updateFinalImageData(correctionsOf(colorValues), ImageSettingsStore::of(imageSettings),
                                    imageSettings.orginalImageData());
 }
 

@@ -5,7 +5,10 @@
 #include "core/Model/PrinterInfo.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "core/Strings.h"
+#include "core/Model/ColorGradientValue.h"
 #include "core/UserDefaults.h"
+#include "imaging/ImageProcessing.h"
+#include "imaging/ImageProcessingViewModel.h"
 #include "imaging/JpegCodec.h"
 #include "link/Service/BTConnectionService.h"
 #include "platform/bluetooth/virtualradio/VirtualRadioCentral.h"
@@ -24,6 +27,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -137,6 +141,20 @@ TEST_F(StartUpWorkTest, TheSavedCorrectionsMakeTheFinalImageAndNoRememberedPrint
     EXPECT_EQ(model_->imageSettings().finalImage().size(), QSize(1260, 840));
     EXPECT_FALSE(spinner());
     EXPECT_FALSE(service_.isScanning());
+}
+
+// The page was corrected with the corrections saved when the job was read;
+// values moved since are corrected in, so that the image shown and printed
+// follows the values on screen.
+TEST_F(StartUpWorkTest, CorrectionsMovedWhileThePageWasReadAreCorrectedIntoTheFinalImage) {
+    QSignalSpy settled(&model_->viewModel(), &ImageProcessingViewModel::passesSettled);
+    model_->colorGradientValues().setSaturationValue(30);
+    start();
+    if (model_->viewModel().hasPendingPass()) {
+        ASSERT_TRUE(settled.wait(60'000));
+    }
+    EXPECT_EQ(model_->imageSettings().finalImageData(),
+              *ImageProcessing::adjustImage(model_->imageData(), ColorAdjustment{.saturation = 30}));
 }
 
 TEST_F(StartUpWorkTest, TheRememberedPrinterFoundAfterSixSecondsIsConnectedWithTheWindowAtTheNormalLevel) {

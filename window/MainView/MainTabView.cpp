@@ -1,9 +1,9 @@
 #include "MainTabView.h"
 
 #include "core/ConfigDatas/Config.h"
-#include "core/Model/ColorGradientValue.h"
 #include "core/Model/PrinterStatusDisplay.h"
 #include "window/Alerts/AlertSheets.h"
+#include "window/MainView/Corrections.h"
 #include "window/MainView/JobPreparation.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/MainView/NotFilmSizeSheet.h"
@@ -34,12 +34,6 @@ constexpr int kPrintBarPadding = 10;
 constexpr int kBusyIndicatorDiameter = 48;
 // The background: the system grey at 12 % over the window.
 const QColor kBackgroundTint(128, 128, 128, 31);
-
-ColorAdjustment savedCorrections(const ColorGradientValue& values) {
-    return {static_cast<double>(values.valueCR()),      static_cast<double>(values.valueMG()),
-            static_cast<double>(values.valueYB()),      static_cast<float>(values.saturationValue()),
-            static_cast<float>(values.contrastValue()), static_cast<float>(values.brightnessValue())};
-}
 
 // Clear, and takes every click so that nothing under it sees one.
 class ClickCover final : public QWidget {
@@ -125,7 +119,7 @@ MainTabView::~MainTabView() = default;
 // The result comes through the event loop, so never before the view is made.
 JobPreparation* MainTabView::startJobPreparation(JobReader readJob) {
     auto* preparation = new JobPreparation(this);
-    preparation->start(std::move(readJob), savedCorrections(model_.colorGradientValues()),
+    preparation->start(std::move(readJob), correctionsOf(model_.colorGradientValues()),
                        [this](const PreparedJob& prepared) {
                            preparedJob_ = prepared;
                            if (isVisible()) {

@@ -8,6 +8,7 @@ namespace peliko {
 PreparedJob PreparedJob::prepare(const std::function<PrintJob()>& readJob, const ColorAdjustment& corrections) {
     PreparedJob prepared;
     prepared.job = readJob();
+    prepared.corrections = corrections;
     // The start-up does nothing more with a page that is not of the film's size.
     if (prepared.job.isNotPELIKOVexaFilm) {
         return prepared;

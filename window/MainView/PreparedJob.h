@@ -15,6 +15,8 @@ namespace peliko {
 // it is made away from the window, so it holds values only.
 struct PreparedJob {
     PrintJob job;
+    // The corrections the page was corrected with: those saved when the job was read.
+    ColorAdjustment corrections;
     // The page with the saved corrections; empty without a page, for a page
     // not of the film's size, or when the correction yields nothing.
     QByteArray finalImageData;

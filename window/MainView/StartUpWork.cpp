@@ -10,7 +10,10 @@
 #include "core/NotificationSender.h"
 #include "core/UserDefaults.h"
 #include "link/Service/BTConnectionService.h"
+#include "imaging/ImageProcessingViewModel.h"
 #include "link/Service/PelikoService.h"
+#include "window/MainView/Corrections.h"
+#include "window/MainView/ImageSettingsStore.h"
 #include "window/MainView/MainViewModel.h"
 #include "window/MainView/PreparedJob.h"
 #include "window/Service/BluetoothPower.h"
@@ -47,7 +50,10 @@ void StartUpWork::afterBluetoothState(const PreparedJob& prepared) {
     }
 
     ImageSettings& imageSettings = model_.imageSettings();
-    imageSettings.setFinalImageData(prepared.finalImageData);
+    ImageProcessingViewModel& passes = model_.viewModel();
+    ImageSettingsStore& store = ImageSettingsStore::of(imageSettings);
+    // Passes started before the page was here corrected no page: they are outdated.
+    passes.setFinalImageData(store, prepared.finalImageData);
     if (prepared.finalImageData.isEmpty()) {
         NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode,
                                                            ErrorNotification::kDeviceResult, PelikoResult::UNKNOWN);
@@ -56,6 +62,11 @@ void StartUpWork::afterBluetoothState(const PreparedJob& prepared) {
 
     imageSettings.setOrginalImageData(model_.imageData());
     imageSettings.setFinalImage(prepared.finalImage);
+    // Corrections moved while the page was read are not lost: the image shown
+    // and printed follows the values on screen.
+    if (const ColorAdjustment onScreen = correctionsOf(model_.colorGradientValues()); onScreen != prepared.corrections) {
+        passes.updateFinalImageData(onScreen, store, imageSettings.orginalImageData());
+    }
     if (!config_.bluetoothDeviceId().isEmpty()) {
         if (model_.eventHandler().isBluetoothOn()) {
             model_.printerStatusInstance().setSpinnerFlag(true);

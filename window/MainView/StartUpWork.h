@@ -17,9 +17,10 @@ struct PreparedJob;
 // What the main view does once the print job is prepared: it learns whether
 // Bluetooth is on, takes the job image with the saved colour corrections as
 // the final image (or raises the unidentified-error alert when there is
-// none), starts
-// the reconnection to the remembered printer with its check 6 s later, and
-// keeps the film count of the connected printer current every 10 s.
+// none) and corrects it again when the corrections on screen have changed
+// meanwhile, starts the reconnection to the remembered printer with its
+// check 6 s later, and keeps the film count of the connected printer current
+// every 10 s.
 class StartUpWork final : public QObject {
     Q_OBJECT
 
