@@ -63,6 +63,32 @@ TEST_F(PrintRun, TheFilmQuestionAnsweredOkAfterARefillPrintsAtOnce) {
     EXPECT_EQ(printer.printedCopies(), 2);
 }
 
+// Bluetooth switched off takes the film question down with the alert it
+// raises; once Bluetooth is back, Print answers as for any window without a
+// printer, and the program ends as the person chooses.
+TEST_F(PrintRun, BluetoothOffUnderTheFilmQuestionThenOnLeavesAWindowWhosePrintAnswers) {
+    SimulatedPrinterProgram printer({QStringLiteral("--film"), QStringLiteral("0")});
+    ASSERT_NO_FATAL_FAILURE(startAndReconnect(printer));
+    ASSERT_NO_FATAL_FAILURE(pressPrint());
+    ASSERT_TRUE(person_.findWindow(named(Strings::filmEnoughOkCancelAlert()))) << person_.errorString().toStdString();
+    printer.switchAdapter(false);
+    const auto bluetoothOff = person_.findWindow(QLatin1Char('^') + literally(Strings::checkPCBle()));
+    ASSERT_TRUE(bluetoothOff) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*bluetoothOff, {"Return"})) << person_.errorString().toStdString();
+    printer.switchAdapter(true);
+
+    ASSERT_NO_FATAL_FAILURE(pressPrint());
+    const auto noPrinter = person_.findWindow(named(Strings::noDeviceConnectedAlert()));
+    ASSERT_TRUE(noPrinter) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*noPrinter, {"Return"})) << person_.errorString().toStdString();
+    const auto window = person_.findWindow(mainWindowName());
+    ASSERT_TRUE(window) << person_.errorString().toStdString();
+    ASSERT_TRUE(person_.pressKeys(*window, {"ctrl+q"})) << person_.errorString().toStdString();
+    ASSERT_TRUE(program_->waitForExit());
+    EXPECT_EQ(program_->exitCode(), 0);
+    EXPECT_EQ(printer.printedCopies(), 0);
+}
+
 // The time-out carries no result of the printer's: the alert is the
 // unidentified error, not the printer-off text.
 TEST_F(PrintRun, APrinterFallingSilentDuringTheTransferEndsInTheErrorAlertWhoseCancelGivesTheFailureStatus) {

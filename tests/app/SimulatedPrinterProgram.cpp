@@ -100,8 +100,12 @@ int SimulatedPrinterProgram::printedCopies() const {
     return copies;
 }
 
-void SimulatedPrinterProgram::loadFilm(int sheets) {
-    process_.write(QByteArrayLiteral("film ") + QByteArray::number(sheets) + '\n');
+void SimulatedPrinterProgram::loadFilm(int sheets) { say(QByteArrayLiteral("film ") + QByteArray::number(sheets)); }
+
+void SimulatedPrinterProgram::switchAdapter(bool on) { say(on ? QByteArrayLiteral("on") : QByteArrayLiteral("off")); }
+
+void SimulatedPrinterProgram::say(const QByteArray& line) {
+    process_.write(line + '\n');
     process_.waitForBytesWritten(kStopMilliseconds);
 }
 

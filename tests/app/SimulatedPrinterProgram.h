@@ -40,8 +40,13 @@ public:
     int printedCopies() const;
     // Loads the running printer with `sheets` of film, as a person refills it.
     void loadFilm(int sheets);
+    // Switches the radio's adapter, as a person switches the computer's Bluetooth.
+    void switchAdapter(bool on);
 
 private:
+    // A line on the printer's standard input.
+    void say(const QByteArray& line);
+
     QTemporaryDir folder_;
     QProcess process_;
     // What the printer has said on its standard output so far.

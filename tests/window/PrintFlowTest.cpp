@@ -1,5 +1,7 @@
 #include "core/ConfigDatas/Config.h"
+#include "core/Model/ColorGradientValue.h"
 #include "core/Model/DeviceList.h"
+#include "core/Model/EventHandler.h"
 #include "core/Model/ImageSettings.h"
 #include "core/Model/PrinterInfo.h"
 #include "core/Model/PrinterStatusDisplay.h"
@@ -12,13 +14,17 @@
 #include "tests/support/TestNames.h"
 #include "imaging/ImageProcessingViewModel.h"
 #include "tests/window/PrintFlowFixture.h"
+#include "imaging/ImageProcessing.h"
 #include "window/MainView/ImageSettingsStore.h"
+#include "window/MainView/PreparedJob.h"
+#include "window/MainView/StartUpWork.h"
 #include "window/PrintBar/PrintCanvas.h"
 #include "window/PrintBar/PrintRun.h"
 #include "window/Alerts/NotificationHandler.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -198,8 +204,8 @@ TEST_F(PrintFlowTest, APrintRunGoesThroughItsStatesInOrderToTheEnd) {
     pressPrintAndWait();
     scheduler_.advance(60s);
     using enum PrintRun::State;
-    EXPECT_EQ(states, (std::vector<PrintRun::State>{scheduled, checking, handedToLink, transferring, printing,
-                                                    finished}));
+    EXPECT_EQ(states, (std::vector<PrintRun::State>{scheduled, checking, waitingToSend, handedToLink, transferring,
+                                                    printing, finished}));
     EXPECT_EQ(exit_.statuses(), std::vector<int>{0});
 }
 
@@ -245,9 +251,17 @@ struct RoadCase {
 
 void PrintTo(const RoadCase& row, std::ostream* out) { *out << row.name; }
 
+} // namespace
+
+void PrintTo(MessageGroup group, std::ostream* out) { *out << rawValue(group).toStdString(); }
+
+namespace {
+
 class PrintRoadTest : public PrintFlowTest, public testing::WithParamInterface<RoadCase> {
 public:
     using PrintFlowTest::bar_;
+    using PrintFlowTest::connectPrinter;
+    using PrintFlowTest::events;
     using PrintFlowTest::jobImage;
     using PrintFlowTest::model_;
     using PrintFlowTest::power_;
@@ -257,6 +271,7 @@ public:
     using PrintFlowTest::server_;
     using PrintFlowTest::service_;
     using PrintFlowTest::settings;
+    using PrintFlowTest::take;
 
     // Print, and the time every road takes at most before it ends or waits
     // for the person: the link's watchdog, a busy printer and the copies.
@@ -283,17 +298,95 @@ public:
 
     // The printer falls silent at the first request of `command`: no answer to it or after it.
     void silentFrom(const SID& command) {
-        printer_.setTranscriptListener([this, command](const simulator::TranscriptEntry& entry) {
-            dialogue_.addFrame(entry);
-            const Bytes& frame = entry.bytes;
-            if (entry.kind == simulator::TranscriptEntry::Kind::request && SID::parse(frame[4], frame[5]) == command) {
+        onRequest([this, command](const Bytes& frame) {
+            if (SID::parse(frame[4], frame[5]) == command) {
                 printer_.silenceAfter(0);
             }
         });
     }
 
+    // `heard` sees every request the printer takes, as it takes it.
+    void onRequest(std::function<void(const Bytes& frame)> heard) {
+        printer_.setTranscriptListener([this, heard = std::move(heard)](const simulator::TranscriptEntry& entry) {
+            dialogue_.addFrame(entry);
+            if (entry.kind == simulator::TranscriptEntry::Kind::request) {
+                heard(entry.bytes);
+            }
+        });
+    }
+
+    // The computer's Bluetooth switched off or on, as the window and the radio see it.
+    void switchBluetooth(bool on) {
+        power_.setOn(on);
+        server_.setAdapterState(on ? CentralState::poweredOn : CentralState::poweredOff);
+    }
+
+    // Bluetooth goes off `after` the printer takes the request named `request`.
+    void switchBluetoothOffAt(const std::string& request, Scheduler::Duration after) {
+        onRequest([this, request, after](const Bytes& frame) {
+            if (test::frameName(frame) == request) {
+                scheduler_.schedule(after, [this] { switchBluetooth(false); });
+            }
+        });
+    }
+
+    // The film question the run put up.
+    std::optional<CustomMessage> filmQuestion() const {
+        return model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    }
+
+    // The groups whose alert is up.
+    std::vector<MessageGroup> alertsUp() const {
+        std::vector<MessageGroup> up;
+        for (const MessageGroup group : {MessageGroup::abnormal, MessageGroup::bleErrorCode, MessageGroup::uiErrorCode,
+                                         MessageGroup::information}) {
+            if (model_.notificationHandler().isShowing(group)) {
+                up.push_back(group);
+            }
+        }
+        return up;
+    }
+
+    // One print, one alert and one failure event: the alert of `group`, whose
+    // text begins with `text`, and `event`.
+    void expectOneAlertAndEvent(MessageGroup group, const QString& text, const std::string& event) const {
+        EXPECT_THAT(alertsUp(), testing::ElementsAre(group));
+        const auto alert = model_.notificationHandler().messageManager().getMessage(group);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->content.startsWith(text));
+        EXPECT_THAT(events(), testing::ElementsAre(event));
+    }
+    void expectOnlyTheBluetoothOffAlertAndEvent() const {
+        expectOneAlertAndEvent(MessageGroup::abnormal, Strings::checkPCBle(), "print_failure DE004 QZ731-70420815");
+    }
+
     static constexpr std::chrono::seconds kBound{90};
 };
+
+// The idle poll asks for the battery every kPollPeriod; the film question
+// goes up while the printer has yet to answer one of those requests.
+constexpr auto kPollPeriod = 2s;
+constexpr auto kReplyDelay = 300ms;
+
+void questionWhileAPollRequestIsUnanswered(PrintRoadTest& t) {
+    t.settings().filmCount = 0;
+    t.model_.printerInfo().setFilmCount(0);
+    t.printer_.setReplyDelay(kReplyDelay);
+    // Kept by the listener, which the printer keeps beyond this function.
+    const auto batteryAsked = std::make_shared<std::optional<Scheduler::Duration>>();
+    t.onRequest([&t, batteryAsked](const Bytes& frame) {
+        if (!*batteryAsked && test::frameName(frame) == "SUPPORT_FUNCTION_INFO 1") {
+            *batteryAsked = t.scheduler_.elapsed();
+        }
+    });
+    t.scheduler_.advance(kPollPeriod);
+    ASSERT_TRUE(*batteryAsked);
+    // The checks fall 50 ms after the next poll's battery request, which is answered 300 ms after it.
+    const auto checksAt = **batteryAsked + kPollPeriod + 50ms;
+    t.scheduler_.advance(checksAt - 1s - t.scheduler_.elapsed());
+    t.pressPrintAndWait();
+    ASSERT_EQ(t.bar_->printRun().state(), PrintRun::State::filmQuestion);
+}
 
 const RoadCase kRoads[] = {
     {"healthy print", [](PrintRoadTest& t) { t.printAndWaitForTheEnd(); }, 0},
@@ -352,23 +445,94 @@ const RoadCase kRoads[] = {
          t.printAndWaitForTheEnd();
      },
      255},
-    {"disconnection during the transfer",
+    {"disconnection while printing",
      [](PrintRoadTest& t) {
          t.pressPrintAndWait();
          t.scheduler_.advance(500ms);
          t.server_.drop(t.printer_, "switched off");
          t.scheduler_.advance(PrintRoadTest::kBound);
+         t.expectOneAlertAndEvent(MessageGroup::information, Strings::deviceOFFAlert(),
+                                  "print_failure DE005 QZ731-70420815");
      },
      255},
-    {"Bluetooth off",
+    {"Bluetooth off while printing",
      [](PrintRoadTest& t) {
+         t.switchBluetoothOffAt("PRINT_IMAGE", 500ms);
+         t.printAndWaitForTheEnd();
+         t.expectOnlyTheBluetoothOffAlertAndEvent();
+     },
+     255},
+    // One print, one alert and one failure event: those of Bluetooth.
+    {"Bluetooth off during the transfer",
+     [](PrintRoadTest& t) {
+         // Replies that take their time, so that the switch falls between a packet and its answer.
+         t.printer_.setReplyDelay(10ms);
+         t.switchBluetoothOffAt("PRINT_IMAGE_DOWNLOAD #20", Scheduler::Duration::zero());
+         t.printAndWaitForTheEnd();
+         t.expectOnlyTheBluetoothOffAlertAndEvent();
+     },
+     255},
+    // The question goes with Bluetooth: Print then answers as for any window without a printer.
+    {"Bluetooth off under the film question, back on, then Print",
+     [](PrintRoadTest& t) {
+         t.model_.printerInfo().setFilmCount(0);
          t.pressPrintAndWait();
-         t.scheduler_.advance(500ms);
-         t.power_.setOn(false);
-         t.server_.setAdapterState(CentralState::poweredOff);
+         ASSERT_EQ(t.bar_->printRun().state(), PrintRun::State::filmQuestion);
+         t.switchBluetooth(false);
+         t.scheduler_.advance(1s);
+         EXPECT_FALSE(t.filmQuestion()) << "the question went with Bluetooth";
+         const auto bluetoothOff = t.model_.notificationHandler().messageManager().getMessage(MessageGroup::abnormal);
+         ASSERT_TRUE(bluetoothOff);
+         bluetoothOff->okAction();
+         t.switchBluetooth(true);
+         t.scheduler_.advance(1s);
+
+         t.pressPrintAndWait();
+         EXPECT_TRUE(t.bar_->showAlert());
+         EXPECT_EQ(t.model_.eventHandler().alertText(), Strings::noDeviceConnectedAlert());
+         t.bar_->setShowAlert(false);
+         t.connectPrinter();
+     },
+     std::nullopt},
+    // Only the status request's own reply counts: the poll's, arriving first, is not it.
+    {"OK on the film question while a poll request is unanswered, after a refill",
+     [](PrintRoadTest& t) {
+         questionWhileAPollRequestIsUnanswered(t);
+         t.settings().filmCount = 4;
+         t.filmQuestion()->okAction();
+         t.scheduler_.advance(2s);
+         EXPECT_FALSE(t.filmQuestion()) << "no second question";
+         EXPECT_EQ(t.model_.printerInfo().filmCount(), 4);
+         t.printer_.setReplyDelay(Scheduler::Duration::zero());
          t.scheduler_.advance(PrintRoadTest::kBound);
      },
-     255},
+     0},
+    // The start-up installs the page prepared with the corrections saved at
+    // the launch; the print carries those on screen.
+    {"a correction moved while the job is read",
+     [](PrintRoadTest& t) {
+         const PreparedJob prepared = PreparedJob::prepare(
+             [] { return PrintJob{.imageData = PrintRoadTest::jobImage()}; }, ColorAdjustment{});
+         t.model_.setImageData(prepared.job.imageData);
+         const QTemporaryDir folder;
+         const CONFIG nothingRemembered(std::make_unique<ConfigFile>(folder.filePath(QStringLiteral("config.plist"))));
+         StartUpWork startUp(t.model_, t.service_, nothingRemembered, t.scheduler_);
+         startUp.run(prepared);
+         t.model_.colorGradientValues().setSaturationValue(30);
+         QSignalSpy settled(&t.model_.viewModel(), &ImageProcessingViewModel::passesSettled);
+         t.power_.decideWaiting();
+         if (t.model_.viewModel().hasPendingPass()) {
+             ASSERT_TRUE(settled.wait(60'000));
+         }
+         t.printAndWaitForTheEnd();
+
+         const QByteArray corrected = *ImageProcessing::adjustImage(
+             PrintRoadTest::jobImage(), ColorAdjustment{.saturation = 30});
+         const bool rich = t.model_.imageSettings().selectedImageQuality() == ImageQuality::Rich;
+         ASSERT_EQ(t.printer_.model().receivedImages().size(), 1u);
+         EXPECT_EQ(t.printer_.model().receivedImages().front(), printedJpeg(corrected, rich));
+     },
+     0},
     {"adapter gone",
      [](PrintRoadTest& t) {
          t.pressPrintAndWait();

@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "imaging/ImageProcessingViewModel.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Task/Ry83PollingTask.h"
 #include "tests/imaging/LogCapture.h"
 #include "tests/support/TestNames.h"
 #include "tests/window/FakePeripheral.h"
@@ -219,6 +220,27 @@ TEST_F(PrinterStatusTest, TheFilmQuestionsOkAsksAgainWhileThePrinterStillHasNoFi
     EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 0u);
 }
 
+// The poll would write beside the status request: it stops while the
+// question is up, and polls again once the run is back at idle.
+TEST_F(PrinterStatusTest, TheIdlePollStopsUnderTheFilmQuestionAndGoesOnBackAtIdle) {
+    settings().filmCount = 3;
+    connectPrinter();
+    model_.printerInfo().setFilmCount(0);
+    model_.imageSettings().setCopyCount(5);
+    pressPrintAndWait();
+    ASSERT_EQ(bar_->printRun().state(), PrintRun::State::filmQuestion);
+    EXPECT_FALSE(service_.ry83PollingTask->isPolling());
+    const std::size_t asked = framesSinceFetch().size();
+    scheduler_.advance(5s);
+    EXPECT_EQ(framesSinceFetch().size(), asked) << "nothing is polled under the question";
+    model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode)->okAction();
+    scheduler_.advance(500ms);
+    EXPECT_EQ(framesSinceFetch().size(), asked + 1) << "the status request alone";
+    EXPECT_EQ(model_.eventHandler().alertText(), Strings::filmEnoughAlert()) << "3 films for 5 copies";
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::idle);
+    EXPECT_TRUE(service_.ry83PollingTask->isPolling());
+}
+
 TEST_F(PrinterStatusTest, TheFilmQuestionsOkDoesNothingOnceThePrinterHasGone) {
     connectPrinter();
     model_.printerInfo().setFilmCount(0);
@@ -227,6 +249,9 @@ TEST_F(PrinterStatusTest, TheFilmQuestionsOkDoesNothingOnceThePrinterHasGone) {
     ASSERT_TRUE(question);
     service_.disconnectDevice(central().connectedDevice, true);
     scheduler_.advance(1s);
+    EXPECT_FALSE(model_.notificationHandler().showUIError()) << "the question goes with the printer";
+    EXPECT_FALSE(model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode));
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::idle);
 
     model_.printerInfo().setFilmCount(4);
     question->okAction();
@@ -330,30 +355,49 @@ TEST_F(PrinterStatusTest, APrintWaitsForAColourPassStillRunningAndSendsItsImage)
     connectPrinter();
     ImageProcessingViewModel& passes = model_.viewModel();
     QSignalSpy settled(&passes, &ImageProcessingViewModel::passesSettled);
-    passes.updateFinalImageData({0, 0, 0, 0, 0, 50}, ImageSettingsStore::of(model_.imageSettings()), jobImage());
-    bar_->printRun().printProcess();
+    // Queued as the checks begin, the pass cannot be stored before they end:
+    // its result comes back through the event loop.
+    QObject::connect(&bar_->printRun(), &PrintRun::stateChanged, [&](PrintRun::State state) {
+        if (state == PrintRun::State::checking) {
+            passes.updateFinalImageData({0, 0, 0, 0, 0, 50}, ImageSettingsStore::of(model_.imageSettings()),
+                                        jobImage());
+        }
+    });
+    pressPrintAndWait();
     EXPECT_TRUE(model_.printerStatusInstance().spinnerFlag());
-    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
+    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waitingToSend);
     EXPECT_EQ(service_.task(), nullptr) << "nothing is sent before the newest correction";
 
     ASSERT_TRUE(settled.wait(60'000));
     EXPECT_NE(model_.imageSettings().finalImageData(), jobImage());
+    scheduler_.runDue();
     EXPECT_NE(service_.task(), nullptr);
     scheduler_.advance(10s);
     EXPECT_EQ(printer_.model().receivedImages().size(), 1u);
 }
 
 // A task of the link that outlasts the bound gives the print up with the
-// alert whose answer ends the process as failed, rather than a greyed window.
-TEST_F(PrinterStatusTest, APrintWaitingLongerThanItsBoundForATaskOfTheLinkEndsInTheUnknownErrorAlert) {
+// alert whose answer ends the process as failed, rather than a greyed window:
+// before the print is sent, and before the film question's status request.
+class WaitBoundTest : public PrinterStatusTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WaitBoundTest, AWaitLongerThanTheBoundForATaskOfTheLinkEndsInTheUnknownErrorAlert) {
+    const bool afterTheFilmQuestion = GetParam();
     settings().printSeconds = 120;
     connectPrinter();
     printer_.model().busyOnce();
     service_.getPrinterInfo();
+    if (afterTheFilmQuestion) {
+        model_.printerInfo().setFilmCount(0);
+    }
     pressPrintAndWait();
-    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
+    if (afterTheFilmQuestion) {
+        model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode)->okAction();
+    }
+    const PrintRun::State waiting = afterTheFilmQuestion ? PrintRun::State::waitingToAsk : PrintRun::State::waitingToSend;
+    EXPECT_EQ(bar_->printRun().state(), waiting);
     scheduler_.advance(std::chrono::milliseconds(std::lround(PrintRun::kWaitBound * 1000)) - 1ms);
-    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::waiting);
+    EXPECT_EQ(bar_->printRun().state(), waiting);
     EXPECT_FALSE(model_.notificationHandler().showBLEError());
     scheduler_.advance(1ms);
     EXPECT_EQ(bar_->printRun().state(), PrintRun::State::failed);
@@ -365,6 +409,10 @@ TEST_F(PrinterStatusTest, APrintWaitingLongerThanItsBoundForATaskOfTheLinkEndsIn
     EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
 }
 
+INSTANTIATE_TEST_SUITE_P(Waits, WaitBoundTest, testing::Bool(), [](const auto& info) {
+    return info.param ? "ForTheStatusRequest" : "ForTheSend";
+});
+
 // A pass queued before the reset is outdated by it: the print goes at once,
 // with the image without corrections, instead of waiting for the old one.
 TEST_F(PrinterStatusTest, BackToDefaultOutdatesAColourPassStillRunningSoPrintSendsTheImageWithoutCorrections) {
@@ -373,8 +421,9 @@ TEST_F(PrinterStatusTest, BackToDefaultOutdatesAColourPassStillRunningSoPrintSen
     model_.viewModel().updateFinalImageData({0, 0, 0, 0, 0, 50}, ImageSettingsStore::of(model_.imageSettings()),
                                             jobImage());
     QTest::mouseClick(bar_->backToDefaultButton(), Qt::LeftButton);
-    bar_->printRun().printProcess();
-    EXPECT_EQ(bar_->printRun().state(), PrintRun::State::handedToLink);
+    pressPrintAndWait();
+    EXPECT_THAT(bar_->printRun().state(),
+                testing::AnyOf(PrintRun::State::handedToLink, PrintRun::State::transferring));
     EXPECT_EQ(model_.imageSettings().finalImageData(), jobImage());
     EXPECT_NE(service_.task(), nullptr);
 }

@@ -29,6 +29,11 @@ PrintBarAlert::PrintBarAlert(QWidget* window, std::function<void()> dismissActio
 
 QString PrintBarAlert::text() const { return text_->text(); }
 
-void PrintBarAlert::setText(const QString& text) { text_->setText(text); }
+// The title is never drawn on the frameless sheet; it names the alert to the
+// window system, as the error bus's alerts are named.
+void PrintBarAlert::setText(const QString& text) {
+    text_->setText(text);
+    setWindowTitle(text);
+}
 
 } // namespace peliko

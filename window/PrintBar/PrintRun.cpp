@@ -31,36 +31,43 @@ namespace peliko {
 namespace {
 
 using Stage = AppState::Stage;
-using State = PrintRun::State;
 
 // The film counts a printer may report; any other count asks the user first.
 constexpr qint64 kFewestFilms = 1;
 constexpr qint64 kMostFilms = 10;
 
-// The states in which an alert that ends the process when answered ends the run too.
-bool canFail(State state) {
-    switch (state) {
-    case State::checking:
-    case State::filmQuestion:
-    case State::waiting:
-    case State::handedToLink:
-    case State::transferring:
-    case State::printing:
-        return true;
-    case State::idle:
-    case State::scheduled:
-    case State::finished:
-    case State::failed:
-        return false;
-    }
-    return false;
-}
-
-bool isWithTheLink(State state) {
-    return state == State::handedToLink || state == State::transferring || state == State::printing;
-}
-
 } // namespace
+
+using enum PrintRun::State;
+
+const PrintRun::States PrintRun::kWaitingStates{waitingToAsk, askingPrinter, waitingToSend};
+
+const PrintRun::Transition PrintRun::kTransitions[] = {
+    {{idle}, Event::printPressed, scheduled, &PrintRun::scheduleChecks},
+    {{scheduled}, Event::printDelayPassed, checking, &PrintRun::runChecks},
+    {{checking}, Event::checksStopped, idle, &PrintRun::stopPress},
+    {{checking}, Event::filmOutOfRange, filmQuestion, &PrintRun::askAboutFilm},
+    {{checking}, Event::checksPassed, waitingToSend, &PrintRun::startPrint},
+    {{filmQuestion}, Event::questionOk, waitingToAsk, &PrintRun::askAgain},
+    {{filmQuestion}, Event::questionCancelled, failed, &PrintRun::giveUp},
+    {{filmQuestion}, Event::questionGone, idle, &PrintRun::forgetQuestion},
+    {{filmQuestion}, Event::printerGone, idle, &PrintRun::dropQuestion},
+    {{waitingToAsk}, Event::linkFree, askingPrinter, &PrintRun::askPrinterStatus},
+    {{askingPrinter}, Event::linkFree, checking, &PrintRun::checkWithThePrintersCount},
+    {{askingPrinter}, Event::printCannotStart, failed, &PrintRun::tellPrintDidNotStart},
+    {{waitingToAsk, askingPrinter}, Event::printerGone, idle},
+    {{waitingToSend}, Event::linkFree, handedToLink, &PrintRun::sendPrint, &PrintRun::noPassPending},
+    {{waitingToSend}, Event::passesSettled, waitingToSend, &PrintRun::waitForTheLink},
+    {{handedToLink}, Event::printCannotStart, failed, &PrintRun::tellPrintDidNotStart},
+    {{handedToLink}, Event::transferProgress, transferring},
+    {{handedToLink, transferring}, Event::printProgress, printing},
+    {{handedToLink, transferring, printing}, Event::lastCopyPrinted, finished},
+    {kWaitingStates, Event::boundPassed, failed, &PrintRun::tellPrintDidNotStart},
+    {{filmQuestion}, Event::endingAlertRaised, failed, &PrintRun::dropQuestion},
+    {{scheduled, checking, waitingToAsk, askingPrinter, waitingToSend, handedToLink, transferring, printing},
+     Event::endingAlertRaised,
+     failed},
+};
 
 PrintRun::PrintRun(MainViewModel& model, PelikoService& printerService, UsageAnalytics& analytics, QObject* parent)
     : QObject(parent),
@@ -70,74 +77,84 @@ PrintRun::PrintRun(MainViewModel& model, PelikoService& printerService, UsageAna
       scheduler_(Scheduler::shared()),
       preparation_(model.imageSettings(), {rotatePreferenceViewModel_.rotationDegree, kCompressionSizeInKb}) {
     const PelikoServiceSignals* reports = &model.serviceReports();
-    connect(reports, &PelikoServiceSignals::taskRunning, this,
-            [this](PelikoService*, int progress, PelikoTask task) { taskRunning(progress, task); });
-    connect(reports, &PelikoServiceSignals::taskDidEnd, this,
-            [this](PelikoService*, PelikoTask task) { taskEnded(task); });
-    connect(reports, &PelikoServiceSignals::taskError, this, [this] {
-        if (state_ == State::waiting) {
-            recheckLater();
+    connect(reports, &PelikoServiceSignals::taskRunning, this, [this](PelikoService*, int, PelikoTask task) {
+        if (task == PelikoTask::IMAGE_TRANSFER) {
+            handle(Event::transferProgress);
+        } else if (task == PelikoTask::PRINTING) {
+            handle(Event::printProgress);
         }
     });
-    connect(reports, &PelikoServiceSignals::didDisconnectDevice, this, &PrintRun::printerGone);
-    connect(&model.viewModel(), &ImageProcessingViewModel::passesSettled, this, [this] {
-        if (state_ == State::waiting) {
-            sendWhenFree();
-        }
-    });
+    connect(reports, &PelikoServiceSignals::didDisconnectDevice, this, [this] { handle(Event::printerGone); });
+    connect(&model.viewModel(), &ImageProcessingViewModel::passesSettled, this,
+            [this] { handle(Event::passesSettled); });
 
     NotificationHandler& alerts = model.notificationHandler();
-    // The printer-off and Bluetooth-off alerts end the process only while printing.
-    const auto whilePrinting = [this, &alerts] { alertRaised(alerts.appState().stage() == Stage::PRINTING); };
-    connect(&alerts, &NotificationHandler::showBLEErrorChanged, this, [this, &alerts] {
-        if (alerts.showBLEError()) {
-            alertRaised(true);
+    connect(&alerts, &NotificationHandler::alertRaised, this, [this](const CustomMessage& alert) {
+        if (alert.endsTheProcess) {
+            handle(Event::endingAlertRaised);
         }
     });
-    connect(&alerts, &NotificationHandler::showInformationChanged, this, [&alerts, whilePrinting] {
-        if (alerts.showInformation()) {
-            whilePrinting();
-        }
-    });
-    connect(&alerts, &NotificationHandler::showAbnormalErrorChanged, this, [&alerts, whilePrinting] {
-        if (alerts.showAbnormalError()) {
-            whilePrinting();
+    connect(&alerts, &NotificationHandler::showUIErrorChanged, this, [this, &alerts] {
+        if (!alerts.showUIError()) {
+            handle(Event::questionGone);
         }
     });
     connect(&alerts.appState(), &AppStateViewModel::stageChanged, this, [this, &alerts] {
-        if (alerts.appState().stage() == Stage::COMPLETED && isWithTheLink(state_)) {
-            setState(State::finished);
+        if (alerts.appState().stage() == Stage::COMPLETED) {
+            handle(Event::lastCopyPrinted);
         }
     });
 }
 
-PrintRun::~PrintRun() { stopWaiting(); }
+PrintRun::~PrintRun() { stopBound(); }
+
+void PrintRun::pressPrint() { handle(Event::printPressed); }
+
+void PrintRun::handle(Event event, const QString& detail) {
+    for (const Transition& row : kTransitions) {
+        if (row.on != event || !row.from.contains(state_) || (row.guard && !(this->*row.guard)())) {
+            continue;
+        }
+        setState(row.to);
+        if (row.action) {
+            (this->*row.action)(detail);
+        }
+        return;
+    }
+}
 
 void PrintRun::setState(State state) {
     if (state_ == state) {
         return;
     }
     state_ = state;
+    if (!kWaitingStates.contains(state)) {
+        stopBound();
+    } else if (!waitBound_) {
+        waitBound_ = scheduler_.schedule(Scheduler::seconds(kWaitBound), [this] {
+            waitBound_.reset();
+            handle(Event::boundPassed, QStringLiteral("a colour pass or a task of the printer link did not end"));
+        });
+    }
     emit stateChanged(state);
 }
 
-void PrintRun::pressPrint() {
-    if (state_ != State::idle) {
-        return;
+void PrintRun::stopBound() {
+    if (waitBound_) {
+        scheduler_.cancel(*waitBound_);
+        waitBound_.reset();
     }
-    setState(State::scheduled);
+}
+
+void PrintRun::scheduleChecks(const QString&) {
     asyncAfter(kPrintDelay, [run = QPointer(this)] {
-        if (run && run->state_ == State::scheduled) {
-            run->printProcess();
+        if (run) {
+            run->handle(Event::printDelayPassed);
         }
     });
 }
 
-void PrintRun::printProcess() {
-    if (state_ != State::idle && state_ != State::scheduled && state_ != State::checking) {
-        return;
-    }
-    setState(State::checking);
+void PrintRun::runChecks(const QString&) {
     EventHandler& eventHandler = model_.eventHandler();
     if (eventHandler.search() == Strings::stopSearch()) {
         eventHandler.setSearch(Strings::search());
@@ -146,37 +163,52 @@ void PrintRun::printProcess() {
     }
     eventHandler.setOpac(false);
     if (EventHandler::showSheet) {
-        setState(State::idle);
+        handle(Event::checksStopped);
         return;
     }
     if (model_.connectedDeviceDisplay().connectedDeviceName() == Strings::noDeviceConnected()) {
-        setState(State::idle);
-        emit checkFailed(Strings::noDeviceConnectedAlert());
+        handle(Event::checksStopped, Strings::noDeviceConnectedAlert());
         return;
     }
     const qint64 filmCount = model_.printerInfo().filmCount();
     if (filmCount < kFewestFilms || filmCount > kMostFilms) {
-        setState(State::filmQuestion);
-        NotificationHandler& alerts = model_.notificationHandler();
-        alerts.messageManager().addMessage(filmQuestion());
-        alerts.setShowUIError(true);
+        handle(Event::filmOutOfRange);
         return;
     }
     Log::file("printerInfo.filmRemaining");
     printLine(std::to_string(filmCount));
     if (filmCount < model_.imageSettings().copyCount()) {
-        setState(State::idle);
-        emit checkFailed(Strings::filmEnoughAlert());
+        handle(Event::checksStopped, Strings::filmEnoughAlert());
         return;
     }
+    handle(Event::checksPassed);
+}
+
+// Back at idle after a question, the printer is polled again.
+void PrintRun::stopPress(const QString& alertText) {
+    if (!alertText.isEmpty()) {
+        emit checkFailed(alertText);
+    }
+    printerService_.resumeRy83Polling();
+}
+
+// The poll would write beside the status request that OK may send.
+void PrintRun::askAboutFilm(const QString&) {
+    printerService_.stopRy83Polling();
+    NotificationHandler& alerts = model_.notificationHandler();
+    alerts.messageManager().addMessage(filmQuestionMessage());
+    alerts.setShowUIError(true);
+}
+
+void PrintRun::startPrint(const QString&) {
     savePrintSettings(model_);
     model_.printerStatusInstance().setSpinnerFlag(true);
     printerService_.stopRy83Polling();
     model_.notificationHandler().appState().setStage(Stage::PRINTING);
-    sendWhenFree();
+    waitForTheLink();
 }
 
-CustomMessage PrintRun::filmQuestion() {
+CustomMessage PrintRun::filmQuestionMessage() {
     return {
         .group = MessageGroup::uiErrorCode,
         .content = Strings::filmEnoughOkCancelAlert(),
@@ -184,197 +216,122 @@ CustomMessage PrintRun::filmQuestion() {
         .alertTask = AlertTask::general,
         .okAction = [run = QPointer(this)] {
             if (run) {
-                run->checkFilmAgain();
+                run->handle(Event::questionOk);
             }
         },
         .cancelAction = [run = QPointer(this)] {
             if (run) {
-                run->giveUpAfterFilmQuestion();
+                run->handle(Event::questionCancelled);
             }
         },
     };
 }
 
-// The question goes at the first answer: a press that reached it before it
-// went finds the run moved on and does nothing.
-bool PrintRun::takeDownFilmQuestion() {
-    if (state_ != State::filmQuestion) {
-        return false;
-    }
+void PrintRun::takeDownFilmQuestion() {
     NotificationHandler& alerts = model_.notificationHandler();
     alerts.setShowUIError(false);
     alerts.messageManager().clearMessages(MessageGroup::uiErrorCode);
-    return true;
 }
 
 // The count the question was asked for may be seconds old: the printer is
 // asked again, and the checks run on what it says now.
-void PrintRun::checkFilmAgain() {
-    if (!takeDownFilmQuestion()) {
-        return;
-    }
+void PrintRun::askAgain(const QString&) {
+    takeDownFilmQuestion();
     const PeripheralPtr& printer = printerService_.central().connectedDevice;
     if (!printer || !BTConnectionService::isConnected(*printer)) {
-        setState(State::idle);
+        handle(Event::printerGone);
         return;
     }
-    setState(State::checking);
-    statusWanted_ = true;
-    sendWhenFree();
+    waitForTheLink();
 }
 
-void PrintRun::giveUpAfterFilmQuestion() {
-    if (!takeDownFilmQuestion()) {
-        return;
-    }
-    setState(State::failed);
+void PrintRun::giveUp(const QString&) {
+    takeDownFilmQuestion();
     Log::file("COMMUNICATION LOG : PRINT FAILURE DUETO B2, NO FILM");
     if (UsageAnalytics::hasConsent()) {
         const DatasForPostHog& datas = DatasForPostHog::shared();
         analytics_.postPrintFailureEvent(QStringLiteral("B2"),
                                          datas.deviceModelNumber + QLatin1Char('-') + datas.deviceSerialNumber);
     }
-    asyncAfter(kExitDelay, [&exit = model_.processExit()] { exit.exit(ProcessExit::kFailure); });
+    asyncAfter(ProcessExit::kExitDelay, [&exit = model_.processExit()] { exit.exit(ProcessExit::kFailure); });
 }
 
-void PrintRun::askPrinterStatus() {
+void PrintRun::forgetQuestion(const QString&) {
+    model_.notificationHandler().messageManager().clearMessages(MessageGroup::uiErrorCode);
+    printerService_.resumeRy83Polling();
+}
+
+void PrintRun::dropQuestion(const QString&) { takeDownFilmQuestion(); }
+
+void PrintRun::askPrinterStatus(const QString&) {
     try {
         printerService_.getPrinterInfo();
     } catch (const PelikoError& error) {
         printLine(error.errorDescription());
-        printCouldNotStart("the printer's status could not be asked");
+        handle(Event::printCannotStart, QStringLiteral("the printer's status could not be asked"));
+        return;
     }
+    // Free again once the status request has been answered and its task has ended.
+    waitForTheLink();
 }
 
-void PrintRun::printerStatusArrived() {
-    statusWanted_ = false;
+void PrintRun::checkWithThePrintersCount(const QString&) {
     if (const auto& record = printerService_.central().printerInfo) {
         PrinterInfo& printer = model_.printerInfo();
         printer.setFilmRemaining(QString::number(record->filmRemaining));
         printer.setFilmCount(record->filmRemaining);
     }
-    printProcess();
+    runChecks({});
 }
 
-// A colour pass still on its way would leave the print without the
-// corrections set last, and the link takes one task at a time.
-void PrintRun::sendWhenFree() {
-    const bool passPending = !statusWanted_ && model_.viewModel().hasPendingPass();
-    if (passPending || printerService_.isTaskRunning()) {
-        if (!waitBound_) {
-            waitBound_ = scheduler_.schedule(Scheduler::seconds(kWaitBound), [run = QPointer(this)] {
-                if (run) {
-                    run->waitBound_.reset();
-                    run->printCouldNotStart("a colour pass or a task of the printer link did not end");
-                }
-            });
-        }
-        setState(State::waiting);
-        return;
-    }
-    stopWaiting();
-    if (statusWanted_) {
-        setState(State::checking);
-        askPrinterStatus();
-    } else {
-        sendFinalImage();
-    }
-}
-
-// A closing task error is reported before the link lets the task go.
-void PrintRun::recheckLater() {
-    scheduler_.schedule(Scheduler::Duration::zero(), [run = QPointer(this)] {
-        if (run && run->state_ == State::waiting) {
-            run->sendWhenFree();
+void PrintRun::waitForTheLink(const QString&) {
+    printerService_.whenLinkFree([run = QPointer(this)] {
+        if (run) {
+            run->handle(Event::linkFree);
         }
     });
 }
 
-void PrintRun::stopWaiting() {
-    if (waitBound_) {
-        scheduler_.cancel(*waitBound_);
-        waitBound_.reset();
-    }
-}
+// A colour pass still on its way would leave the print without the corrections set last.
+bool PrintRun::noPassPending() const { return !model_.viewModel().hasPendingPass(); }
 
-void PrintRun::sendFinalImage() {
+void PrintRun::sendPrint(const QString&) {
     const bool rich = model_.imageSettings().selectedImageQuality() == ImageQuality::Rich;
     const PICTURE_OPTION option = rich ? PICTURE_OPTION::PICINF_PICOP_3DLUT : PICTURE_OPTION::PICINF_PICOP_NONE;
-    // A print made ahead that the link will not take (a printer not known
-    // to be a VEXA, a table file written since) is made again here.
-    if (const PreparedPrintImage* prepared = preparation_.preparedForCurrentSettings()) {
-        bool taken = false;
-        if (!handOver([&] { taken = printerService_.sendPreparedPrintImage(*prepared, option); }) || taken) {
+    std::string failure;
+    try {
+        // A print made ahead that the link will not take (a printer not known
+        // to be a VEXA, a table file written since) is made again here.
+        const PreparedPrintImage* prepared = preparation_.preparedForCurrentSettings();
+        if (prepared && printerService_.sendPreparedPrintImage(*prepared, option)) {
             return;
         }
-    }
-    const PrintCanvas canvas =
-        printCanvas(model_.imageSettings().finalImageData(), rotatePreferenceViewModel_.rotationDegree);
-    if (!canvas.image) {
-        printCouldNotStart(canvas.failure);
-        return;
-    }
-    handOver([&] { printerService_.sendPrintImage(*canvas.image, kCompressionSizeInKb, option, rich); });
-}
-
-bool PrintRun::handOver(const std::function<void()>& send) {
-    // Handed over before the call: the link may report the transfer from inside it.
-    setState(State::handedToLink);
-    try {
-        send();
-        return true;
+        const PrintCanvas canvas =
+            printCanvas(model_.imageSettings().finalImageData(), rotatePreferenceViewModel_.rotationDegree);
+        if (!canvas.image) {
+            failure = canvas.failure;
+        } else {
+            printerService_.sendPrintImage(*canvas.image, kCompressionSizeInKb, option, rich);
+        }
     } catch (const PelikoError& error) {
-        printLine(error.errorDescription());
-        printCouldNotStart(std::string(error.errorDescription()));
+        failure = error.errorDescription();
+        printLine(failure);
     } catch (const RequestError& error) {
-        printLine(error.text());
-        printCouldNotStart(error.text());
+        failure = error.text();
+        printLine(failure);
     }
-    return false;
+    if (!failure.empty()) {
+        handle(Event::printCannotStart, QString::fromStdString(failure));
+    }
 }
 
-void PrintRun::printCouldNotStart(const std::string& reason) {
-    stopWaiting();
-    statusWanted_ = false;
-    setState(State::failed);
+// The print could not be handed to the printer: the alert whose button ends
+// the process as failed.
+void PrintRun::tellPrintDidNotStart(const QString& reason) {
     model_.printerStatusInstance().setSpinnerFlag(false);
-    Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: " + reason);
+    Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: " + reason.toStdString());
     NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode, ErrorNotification::kDeviceResult,
                                                        PelikoResult::UNKNOWN);
-}
-
-void PrintRun::taskRunning(int, PelikoTask task) {
-    if (task == PelikoTask::IMAGE_TRANSFER && state_ == State::handedToLink) {
-        setState(State::transferring);
-    } else if (task == PelikoTask::PRINTING && isWithTheLink(state_)) {
-        setState(State::printing);
-    }
-}
-
-void PrintRun::taskEnded(PelikoTask task) {
-    if (state_ == State::waiting) {
-        recheckLater();
-    } else if (state_ == State::checking && statusWanted_ && task == PelikoTask::INFO) {
-        printerStatusArrived();
-    }
-}
-
-// The printer went while its status was asked: the window is usable again,
-// and Print says that no printer is connected.
-void PrintRun::printerGone() {
-    if ((state_ == State::checking || state_ == State::waiting) && statusWanted_) {
-        stopWaiting();
-        statusWanted_ = false;
-        setState(State::idle);
-    }
-}
-
-void PrintRun::alertRaised(bool endsTheProcess) {
-    if (endsTheProcess && canFail(state_)) {
-        stopWaiting();
-        statusWanted_ = false;
-        setState(State::failed);
-    }
 }
 
 } // namespace peliko

@@ -2,15 +2,14 @@
 
 #include "imaging/ImageRotation/RotatePreferenceVM.h"
 #include "platform/dispatch/Scheduler.h"
-#include "protocol/PelikoTask.h"
 #include "window/PrintBar/PrintPreparation.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
-#include <string>
 
 namespace peliko {
 
@@ -19,32 +18,52 @@ class PelikoService;
 class UsageAnalytics;
 struct CustomMessage;
 
-// The window's print run, from a press of Print to the end of the process,
-// as one explicit state. The print bar is a view of it: it forwards the press
-// and shows the alert of a failed check. Every state has a way out, so that
-// a print ends in its copies, in an alert whose answer ends the process with
-// 255, or back at a usable window:
+// The window's print run, from a press of Print to the end of the process:
+// one machine, whose state nothing else holds. handle() takes an event in a
+// state to the next state, then runs that row's action; an event with no row
+// for the state changes nothing. A print ends in its copies, in an alert
+// whose answer ends the process with 255, or back at idle, where Print
+// answers.
 //
-// - idle: Print moves it on.
-// - scheduled: the checks run kPrintDelay after Print.
-// - checking: the checks stop it with the bar's alert (back to idle), put
-//   the film question up, or hand the print on. After the question's OK it
-//   asks the printer's status: the status report runs the checks again, the
-//   printer's disconnection brings it back to idle, the link's watchdog
-//   bounds the wait.
-// - filmQuestion: the person's OK or Cancel.
-// - waiting: a colour pass stored or a task of the link ended moves it on;
-//   kWaitBound ends it with the unknown-error alert.
-// - handedToLink, transferring, printing: the link's progress and end
-//   reports move it on, the last copy's end finishes it; its errors and its
-//   watchdog raise alerts that fail it.
-// - finished: the handlers end the process with 0 two seconds later.
-// - failed: an alert whose answer ends the process with 255 is up, or the
-//   exit after the film question's Cancel is on its way.
+//   state           event               next            action
+//   idle            printPressed        scheduled       the checks kPrintDelay later
+//   scheduled       printDelayPassed    checking        the checks
+//   checking        checksStopped       idle            the bar's alert of the check, if any; idle poll on
+//   checking        filmOutOfRange      filmQuestion    idle poll off, the film question up
+//   checking        checksPassed        waitingToSend   settings saved, busy, idle poll off, stage PRINTING
+//   filmQuestion    questionOk          waitingToAsk    the question down; wait for the link
+//                                                         (printerGone at once when no printer is connected)
+//   filmQuestion    questionCancelled   failed          the question down, log, "B2" event, exit 2 s later
+//   filmQuestion    questionGone        idle            its message removed; idle poll on
+//   filmQuestion    printerGone         idle            the question down
+//   waitingToAsk    linkFree            askingPrinter   the status request; wait for the link
+//   askingPrinter   linkFree            checking        the film count the printer gave, the checks
+//   askingPrinter   printCannotStart    failed          busy off, log line, unknown-error alert
+//   waitingToAsk,   printerGone         idle
+//   askingPrinter
+//   waitingToSend   linkFree            handedToLink    the print sent; only when no colour pass is pending
+//   waitingToSend   passesSettled       waitingToSend   wait for the link
+//   handedToLink    printCannotStart    failed          busy off, log line, unknown-error alert
+//   handedToLink    transferProgress    transferring
+//   handedToLink,   printProgress       printing
+//   transferring
+//   handedToLink,   lastCopyPrinted     finished        (the handlers end the process with 0)
+//   transferring,
+//   printing
+//   waitingToAsk,   boundPassed         failed          busy off, log line, unknown-error alert
+//   askingPrinter,
+//   waitingToSend
+//   filmQuestion    endingAlertRaised   failed          the question down
+//   scheduled,      endingAlertRaised   failed
+//   checking, the
+//   waiting and the
+//   link's states
 //
-// From checking on, an alert that ends the process when answered (a task
-// error, or the printer or Bluetooth gone while printing) makes the run
-// failed. Timers go through the shared scheduler.
+// The link is free when it holds no task and awaits no answer, so that the
+// status request and the print go out alone and the only reply they get is
+// their own. The waiting states share one bound, kWaitBound from the first
+// of them; the link's own states end by the link's watchdog. Timers go
+// through the shared scheduler.
 class PrintRun final : public QObject {
     Q_OBJECT
 
@@ -54,7 +73,9 @@ public:
         scheduled,
         checking,
         filmQuestion,
-        waiting,
+        waitingToAsk,
+        askingPrinter,
+        waitingToSend,
         handedToLink,
         transferring,
         printing,
@@ -63,12 +84,10 @@ public:
     };
     Q_ENUM(State)
 
-    // Seconds from the Print button to the checks, and from giving up to the exit.
+    // Seconds from the Print button to the checks.
     static constexpr double kPrintDelay = 1.0;
-    static constexpr double kExitDelay = 2.0;
-    // Seconds the run waits for a colour pass or a task of the link before
-    // it gives the print up: longer than a busy printer's print time and the
-    // link's own watchdog.
+    // Seconds the run waits for the link or a colour pass before it gives the
+    // print up: longer than a busy printer's print time and the link's own watchdog.
     static constexpr double kWaitBound = 60.0;
     // The JPEG size limit the printer takes, in kilobytes.
     static constexpr double kCompressionSizeInKb = 203.0;
@@ -85,10 +104,8 @@ public:
     // The print made ahead from the image settings.
     const PrintPreparation& preparation() const { return preparation_; }
 
-    // Print: from idle, the checks run kPrintDelay later; otherwise nothing.
+    // Print pressed.
     void pressPrint();
-    // The checks, and on to the link when they pass.
-    void printProcess();
 
 signals:
     void stateChanged(PrintRun::State state);
@@ -96,32 +113,82 @@ signals:
     void checkFailed(const QString& text);
 
 private:
+    enum class Event {
+        printPressed,
+        printDelayPassed,
+        checksStopped,
+        filmOutOfRange,
+        checksPassed,
+        questionOk,
+        questionCancelled,
+        // Another alert took the question down.
+        questionGone,
+        // The link holds no task and awaits no answer.
+        linkFree,
+        passesSettled,
+        // The printer went, by itself or with Bluetooth.
+        printerGone,
+        printCannotStart,
+        transferProgress,
+        printProgress,
+        lastCopyPrinted,
+        boundPassed,
+        // An alert whose answer ends the process went up.
+        endingAlertRaised,
+    };
+
+    // The states a row of the table holds for.
+    class States {
+    public:
+        constexpr States(std::initializer_list<State> states) {
+            for (const State state : states) {
+                bits_ |= bit(state);
+            }
+        }
+        constexpr bool contains(State state) const { return (bits_ & bit(state)) != 0; }
+
+    private:
+        static constexpr std::uint32_t bit(State state) { return std::uint32_t{1} << static_cast<unsigned>(state); }
+        std::uint32_t bits_ = 0;
+    };
+
+    // An action gets the event's detail: the text of a check's alert, or why the print cannot start.
+    using Action = void (PrintRun::*)(const QString& detail);
+    using Guard = bool (PrintRun::*)() const;
+    struct Transition {
+        States from;
+        Event on;
+        State to;
+        Action action = nullptr;
+        // The row holds only when it says yes.
+        Guard guard = nullptr;
+    };
+    static const Transition kTransitions[];
+    static const States kWaitingStates;
+
+    void handle(Event event, const QString& detail = {});
     void setState(State state);
-    // The film question's answers.
-    CustomMessage filmQuestion();
-    // False when the question is no longer up.
-    bool takeDownFilmQuestion();
-    void checkFilmAgain();
-    void giveUpAfterFilmQuestion();
-    void askPrinterStatus();
-    void printerStatusArrived();
-    // Sends when neither a colour pass nor a task of the link is pending;
-    // else waits for them, up to kWaitBound.
-    void sendWhenFree();
-    void recheckLater();
-    void stopWaiting();
-    void sendFinalImage();
-    // Hands the print to the link, true when the link took it.
-    bool handOver(const std::function<void()>& send);
-    // The print could not be handed to the printer: the alert whose button
-    // ends the process as failed.
-    void printCouldNotStart(const std::string& reason);
-    // The link's reports as far as they move the run.
-    void taskRunning(int progress, PelikoTask task);
-    void taskEnded(PelikoTask task);
-    void printerGone();
-    // An alert went up; one whose answer ends the process fails the run.
-    void alertRaised(bool endsTheProcess);
+
+    // The actions of the table.
+    void scheduleChecks(const QString&);
+    void runChecks(const QString&);
+    void stopPress(const QString& alertText);
+    void askAboutFilm(const QString&);
+    void startPrint(const QString&);
+    void askAgain(const QString&);
+    void giveUp(const QString&);
+    void forgetQuestion(const QString&);
+    void dropQuestion(const QString&);
+    void askPrinterStatus(const QString&);
+    void checkWithThePrintersCount(const QString&);
+    void waitForTheLink(const QString& = {});
+    void sendPrint(const QString&);
+    void tellPrintDidNotStart(const QString& reason);
+    bool noPassPending() const;
+
+    CustomMessage filmQuestionMessage();
+    void takeDownFilmQuestion();
+    void stopBound();
 
     MainViewModel& model_;
     PelikoService& printerService_;
@@ -130,8 +197,6 @@ private:
     RotatePreferenceVM rotatePreferenceViewModel_{kRotationDegree};
     PrintPreparation preparation_;
     State state_ = State::idle;
-    // After the waiting: ask the printer's status (the film question's OK) or send.
-    bool statusWanted_ = false;
     std::optional<Scheduler::TimerId> waitBound_;
 };
 
