@@ -197,7 +197,7 @@ void NotificationHandler::handleDeviceResult(PelikoResult result) {
             [this] {
                 setShowBLEError(false);
                 messageManager_->clearMessages(MessageGroup::bleErrorCode);
-                exitIf(true);
+                processExit_.exit(ProcessExit::kFailure);
             },
     });
     raised(MessageGroup::bleErrorCode);
