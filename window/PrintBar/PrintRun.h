@@ -30,7 +30,8 @@ struct CustomMessage;
 //   scheduled       printDelayPassed    checking        the checks
 //   checking        checksStopped       idle            the bar's alert of the check, if any; idle poll on
 //   checking        filmOutOfRange      filmQuestion    idle poll off, the film question up
-//   checking        checksPassed        waitingToSend   settings saved, busy, idle poll off, stage PRINTING
+//   checking        checksPassed        waitingToSend   settings saved, busy, idle poll off, stage PRINTING;
+//                                                         wait for the link
 //   filmQuestion    questionOk          waitingToAsk    the question down; wait for the link
 //                                                         (printerGone at once when no printer is connected)
 //   filmQuestion    questionCancelled   failed          the question down, log, "B2" event, exit 2 s later
