@@ -52,7 +52,7 @@ void StartUpWork::afterBluetoothState(const PreparedJob& prepared) {
     ImageSettings& imageSettings = model_.imageSettings();
     ImageProcessingViewModel& passes = model_.viewModel();
     ImageSettingsStore& store = ImageSettingsStore::of(imageSettings);
-    // Passes started before the page was here corrected no page: they are outdated.
+    // Passes queued before the page was here had no page to correct: they are outdated.
     passes.setFinalImageData(store, prepared.finalImageData);
     if (prepared.finalImageData.isEmpty()) {
         NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode,
