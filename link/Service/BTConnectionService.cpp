@@ -240,8 +240,7 @@ void BTConnectionService::centralDidUpdateState(BluetoothCentral& central) {
 // Without the printer no answer will come to what was written.
 void BTConnectionService::stopWatchdog() {
     if (dataService) {
-        dataService->resetTimer(true);
-        dataService->dropUnanswered();
+        dataService->giveUpEveryRequest();
     }
 }
 

@@ -203,9 +203,9 @@ void PelikoService::getAdditionalInfo() {
         *this, [this](const std::shared_ptr<PelikoAdditionalPrinterInfo>& info) { additionalPrinterInfo = info; }));
 }
 
-void PelikoService::getPrinterInfo() {
+void PelikoService::getPrinterInfo(StatusRead statusRead) {
     checkDeviceStatus();
-    runTask(std::make_shared<PrinterInfoTask>(*this));
+    runTask(std::make_shared<PrinterInfoTask>(*this, std::move(statusRead)));
 }
 
 void PelikoService::getBatteryInfo() {
@@ -374,12 +374,6 @@ void PelikoService::stopRy83Polling() {
     }
 }
 
-void PelikoService::resumeRy83Polling() {
-    if (ry83PollingTask && isConnected()) {
-        ry83PollingTask->resumePolling();
-    }
-}
-
 void PelikoService::startCheckAudioMorvi(double checkInterval) {
     const std::string model = fetchedModelNumber();
     if (model != kCameraModel && model != kCameraPrinterModel) {
@@ -417,9 +411,15 @@ void PelikoService::resumeCheckAudioMorvi() {
     }
 }
 
-void PelikoService::timeOutUploadDownload() {
-    if (audioMorviTask && audioMorviTask->isRunning) {
-        audioMorviTask->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
+// The printer's silence times out the task that asked, and a camera upload's
+// download; the idle poll's round simply ends, and its next one asks afresh.
+void PelikoService::requestGivenUp(const std::shared_ptr<RunningTask>& writer) {
+    const bool isDownload = audioMorviTask && writer == audioMorviTask && audioMorviTask->isRunning;
+    if (writer && (writer == task_ || isDownload)) {
+        writer->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
+    }
+    if (hasIdleUploadPoller()) {
+        resumeCheckAudioMorvi();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "imaging/Image.h"
 #include "link/Service/PelikoServiceDelegate.h"
+#include "link/Service/PrintLink.h"
 #include "link/Service/PrinterServiceHooks.h"
 #include "platform/bluetooth/BluetoothCentral.h"
 #include "platform/dispatch/Scheduler.h"
@@ -36,8 +37,8 @@ class URLUploadTask;
 //
 // Ownership: the service owns the central, made at its first use, and the
 // idle poller, made once and kept; the running task is shared with the
-// closures it has pending (see link/Task/Task.h).
-class PelikoService final : public PrinterServiceHooks {
+// closures it has pending and with the data channel (see link/Task/Task.h).
+class PelikoService final : public PrinterServiceHooks, public PrintLink {
 public:
     using CentralFactory = std::function<std::unique_ptr<BluetoothCentral>()>;
 
@@ -76,7 +77,7 @@ public:
     const std::vector<PeripheralPtr>& devices();
     PeripheralPtr connectedDevice();
     PeripheralPtr recentlyConnectedDevice();
-    bool isConnected();
+    bool isConnected() override;
     bool isScanning();
     bool isBluetoothOn();
     // Linux asks the user no Bluetooth permission question: the radio is
@@ -90,11 +91,11 @@ public:
     // Runs `action` once, later from the event loop, as soon as the link is
     // free: at the next turn when it is free now. An action given before and
     // still waiting is replaced.
-    void whenLinkFree(std::function<void()> action);
+    void whenLinkFree(std::function<void()> action) override;
 
     // Scan and connection.
     void startScanning();
-    void stopScanning();
+    void stopScanning() override;
     // Throws PelikoError as the central's connect does.
     void connectDevice(const PeripheralPtr& device);
     void disconnectDevice(const PeripheralPtr& device, bool isManual);
@@ -120,7 +121,9 @@ public:
     void getBasicInfo() override;
     // The printer's voltage and colour information, stored into additionalPrinterInfo.
     void getAdditionalInfo();
-    void getPrinterInfo();
+    // The printer's status, as a task of its own; `statusRead`, when given,
+    // is told the record once the printer's status reply has been read into it.
+    void getPrinterInfo(StatusRead statusRead = {}) override;
     void getBatteryInfo();
     void getCameraInfo();
 
@@ -142,8 +145,6 @@ public:
     // The idle poll, every max(timeInterval, 1) seconds; throws PelikoError without a connected printer.
     void startRy83Polling(double timeInterval, bool extendSleepTime);
     void stopRy83Polling() override;
-    // The idle poll again as it was last started, when it was stopped and a printer is connected.
-    void resumeRy83Polling();
 
     // Prints an image: the image as a JPEG of at most compressionSizeInKb
     // kilobytes, with applyLUT first through the colour look-up table, sent
@@ -154,13 +155,14 @@ public:
     // Throws RequestError "Invalid image", with no task started, when the
     // look-up table does not load completely, the look-up fails or the image
     // cannot be encoded.
-    void sendPrintImage(const Image& image, double compressionSizeInKb, PICTURE_OPTION imageOption, bool applyLUT);
+    void sendPrintImage(const Image& image, double compressionSizeInKb, PICTURE_OPTION imageOption,
+                        bool applyLUT) override;
     // Prints what preparePrintImage made, as sendPrintImage would have made
     // it now (its log lines are written now), through the table when it was
     // made with one. False, with nothing sent or logged, when the connected
     // printer is not known to be a VEXA or the table file is no longer the
     // one it was made with; the same errors otherwise.
-    bool sendPreparedPrintImage(const PreparedPrintImage& prepared, PICTURE_OPTION imageOption);
+    bool sendPreparedPrintImage(const PreparedPrintImage& prepared, PICTURE_OPTION imageOption) override;
     // Prints encoded image bytes as they are; the same errors.
     void sendPrintImageData(const Bytes& imageData, PICTURE_OPTION imageOption);
     // One copy of the image the printer holds, by the current or the last print task.
@@ -185,7 +187,7 @@ public:
     void stopCheckAudioMorvi() override;
     bool hasIdleUploadPoller() const override;
     void resumeCheckAudioMorvi() override;
-    void timeOutUploadDownload() override;
+    void requestGivenUp(const std::shared_ptr<RunningTask>& writer) override;
     void noAnswerAwaited() override { linkMayBeFree(); }
     // Downloads the upload the poll found and hands it to the delegate.
     // Throws PelikoError as checkDeviceStatus() does, and the download's start error.

@@ -9,8 +9,10 @@
 
 namespace peliko {
 
-// What the Bluetooth central and the data channel ask of the running device
-// task. The task engine's Task implements it.
+// What the Bluetooth central and the data channel ask of a device task: of
+// the running one, and of whoever wrote a request through the channel (a
+// task, the idle poll, the camera upload poll). The task engine's Task
+// implements it.
 class RunningTask {
 public:
     virtual ~RunningTask() = default;
@@ -22,6 +24,9 @@ public:
     // True for the information task until the printer's first reply: while it
     // waits, the watchdog asks again instead of timing the task out.
     virtual bool isAwaitingFirstInformationReply() const { return false; }
+    // Whether a request of this writer that waited for its turn on the air
+    // still goes out: not once the task has ended, nor once a poll has stopped.
+    virtual bool mayWrite() const { return true; }
 };
 
 // What the Bluetooth central and the data channel ask of the printer service
@@ -56,10 +61,13 @@ public:
     // The camera upload poller exists and is not running.
     virtual bool hasIdleUploadPoller() const = 0;
     virtual void resumeCheckAudioMorvi() = 0;
-    // The data channel gave up waiting for an answer: a camera upload download under way ends there.
-    virtual void timeOutUploadDownload() = 0;
-    // The data channel awaits no answer any more: every request written has
-    // been answered or given up.
+    // The printer left the request of `writer` (none for a request nobody
+    // owns) unanswered for the data channel's time-out, and the channel gave
+    // it up: the task it belongs to times out; a poll's request ends nothing
+    // but its own round.
+    virtual void requestGivenUp(const std::shared_ptr<RunningTask>& writer) = 0;
+    // The data channel awaits no answer any more: the request on the air has
+    // been answered or given up, and no other waits for its turn.
     virtual void noAnswerAwaited() = 0;
 };
 

@@ -127,11 +127,12 @@ void FirmwareUpdateTask::sendNextPacket() {
         send(packet, [self](const std::optional<Bytes>& reply) { self->packetReplied(reply); });
         return;
     }
-    if (hasReportedClosingError()) {
+    if (!mayWrite()) {
         return;
     }
-    sendData(central(), packet,
-             [self](const std::optional<Bytes>& reply, std::exception_ptr) { self->packetReplied(reply); });
+    sendData(
+        central(), packet, [self](const std::optional<Bytes>& reply, std::exception_ptr) { self->packetReplied(reply); },
+        self);
 }
 
 void FirmwareUpdateTask::packetReplied(const std::optional<Bytes>& reply) {

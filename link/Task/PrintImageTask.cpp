@@ -188,7 +188,7 @@ void PrintImageTask::sendNextPacket() {
     // that a packet's completion fits std::function's own storage.
     auto handler = [task = this](const std::optional<Bytes>& data, std::exception_ptr) { task->processResponse(data); };
     const auto channel = central().dataService;
-    if (!channel || hasReportedClosingError()) {
+    if (!channel || !mayWrite()) {
         return;
     }
     const bool isSplit =

@@ -9,7 +9,6 @@ namespace peliko {
 
 void Ry83PollingTask::startPolling(double timeInterval, bool extendSleepTime) {
     stopPolling();
-    lastStarted_ = Poll{timeInterval, extendSleepTime};
     // Written so that a not-a-number interval also polls every second.
     const double interval = timeInterval > kShortestInterval ? timeInterval : kShortestInterval;
     timerScheduler_ = &Scheduler::shared();
@@ -22,12 +21,6 @@ void Ry83PollingTask::stopPolling() {
     if (timer_) {
         timerScheduler_->cancel(*timer_);
         timer_.reset();
-    }
-}
-
-void Ry83PollingTask::resumePolling() {
-    if (lastStarted_ && !isPolling()) {
-        startPolling(lastStarted_->timeInterval, lastStarted_->extendSleepTime);
     }
 }
 

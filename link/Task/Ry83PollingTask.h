@@ -10,9 +10,11 @@ namespace peliko {
 // The idle poller: while no other task runs it asks for the battery, then
 // 0.1 s later for the printer's status, then 0.1 s later extends the
 // printer's sleep time, once every period. It never becomes the service's
-// running task and never starts: only its timer starts and stops, and a chain
-// under way when it stops asks nothing more. Every tick starts a chain of its
-// own; the data channel hands each reply to the request written last.
+// running task and never starts: only its timer starts and stops. Every tick
+// starts a chain of its own, whose request takes the place of one of the
+// previous chain still unanswered. While it is stopped or a task runs, it
+// writes nothing: not the next step of a chain under way, not a busy
+// printer's retry, not a request still waiting for its turn on the air.
 class Ry83PollingTask final : public Task {
 public:
     static constexpr double kStepDelay = 0.1;
@@ -24,16 +26,11 @@ public:
     // interval; a running poll is replaced.
     void startPolling(double timeInterval, bool extendSleepTime);
     void stopPolling();
-    // Polls again as it was last started, when it was started and has been stopped.
-    void resumePolling();
     bool isPolling() const { return timer_.has_value(); }
 
-private:
-    struct Poll {
-        double timeInterval;
-        bool extendSleepTime;
-    };
+    bool mayWrite() const override { return !mustWait() && Task::mayWrite(); }
 
+private:
     bool mustWait() const;
     void poll(bool extendSleepTime);
     void askPrinterStatus(bool extendSleepTime);
@@ -41,7 +38,6 @@ private:
 
     Scheduler* timerScheduler_ = nullptr;
     std::optional<Scheduler::TimerId> timer_;
-    std::optional<Poll> lastStarted_;
 };
 
 } // namespace peliko

@@ -11,6 +11,15 @@ void BatteryInfoTask::startTask() {
     getBatteryInfo(true, closeWithInfo());
 }
 
+PrinterInfoTask::PrinterInfoTask(PelikoService& service, StatusRead statusRead)
+    : SingleInformationTask(service), statusRead_(std::move(statusRead)) {}
+
+void PrinterInfoTask::printerStatusRead(const PelikoPrinterInfo& status) {
+    if (statusRead_) {
+        statusRead_(status);
+    }
+}
+
 void PrinterInfoTask::startTask() {
     Task::startTask();
     getPrinterInfo(true, false, closeWithInfo());

@@ -2,6 +2,8 @@
 
 #include "link/Task/Task.h"
 
+#include <functional>
+
 namespace peliko {
 
 // One information request as a task of its own, closed with INFO whatever the
@@ -27,8 +29,19 @@ public:
 
 class PrinterInfoTask final : public SingleInformationTask {
 public:
-    using SingleInformationTask::SingleInformationTask;
+    // Told the printer's record once the printer's status reply has been read
+    // into it, before the task closes: only then does the record hold what
+    // the printer says now.
+    using StatusRead = std::function<void(const PelikoPrinterInfo& status)>;
+
+    explicit PrinterInfoTask(PelikoService& service, StatusRead statusRead = {});
     void startTask() override;
+
+protected:
+    void printerStatusRead(const PelikoPrinterInfo& status) override;
+
+private:
+    StatusRead statusRead_;
 };
 
 class CameraInfoTask final : public SingleInformationTask {

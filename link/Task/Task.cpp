@@ -12,13 +12,7 @@ constexpr const char* kExpectedManufacturer = "VORTALUX";
 
 } // namespace
 
-// A new task takes the channel over: nothing written before it is waited for any more.
-Task::Task(PelikoService& service) : service_(service) {
-    if (const auto channel = central().dataService) {
-        channel->resetTimer(false);
-        channel->dropUnanswered();
-    }
-}
+Task::Task(PelikoService& service) : service_(service) {}
 
 Task::~Task() = default;
 
@@ -79,17 +73,18 @@ void Task::checkVersion() const {
 
 void Task::send(Request& request, ReplyHandler handler) {
     const auto channel = central().dataService;
-    if (!channel || hasReportedClosingError_) {
+    if (!channel || !mayWrite()) {
         return;
     }
+    // The channel keeps the task alive with its request, as the writer.
     channel->writeRequestToDevice(
-        request, [self = shared_from_this(), handler = std::move(handler)](const std::optional<Bytes>& data,
-                                                                           std::exception_ptr) { handler(data); });
+        request, [handler = std::move(handler)](const std::optional<Bytes>& data, std::exception_ptr) { handler(data); },
+        shared_from_this());
 }
 
 void Task::awaitAnotherReply() {
     if (const auto channel = central().dataService) {
-        channel->resumeTimer();
+        channel->keepAwaiting(*this);
     }
 }
 
@@ -110,13 +105,13 @@ void Task::refuseReply(const ReplyFailure& failure, Refusal refusal, std::functi
 
 void Task::watchForTheRestOfTheReply() {
     if (const auto channel = central().dataService) {
-        channel->startTimer();
+        channel->awaitTheRestOfTheReply(*this);
     }
 }
 
 void Task::retryAfterPrintTime(std::function<void()> again) {
     if (const auto channel = central().dataService) {
-        channel->resetTimer(true);
+        channel->count = 0;
     }
     asyncAfter(printTime(), [self = shared_from_this(), again = std::move(again)] { again(); });
 }
@@ -130,9 +125,7 @@ void Task::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
         return;
     }
     hasReportedClosingError_ = true;
-    if (const auto channel = central().dataService) {
-        channel->clearCompletion();
-    }
+    letRequestsGo();
     // A task the service does not hold (the camera upload poller, or one
     // already replaced) must not end the one it does.
     if (service_.task().get() == this) {
@@ -160,7 +153,14 @@ void Task::taskRunningDelegate(int progress) {
     });
 }
 
+void Task::letRequestsGo() {
+    if (const auto channel = central().dataService) {
+        channel->letGo(*this);
+    }
+}
+
 void Task::closeTask(PelikoTask kind) {
+    letRequestsGo();
     service_.clearTask();
     service_.report(
         [&](PelikoServiceDelegate& delegate, PelikoService& service) { delegate.pelikoServiceDidEnd(service, kind); });

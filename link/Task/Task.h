@@ -16,6 +16,7 @@
 namespace peliko {
 
 class BTConnectionService;
+class PelikoPrinterInfo;
 class PelikoService;
 class Request;
 class SupportFunctionInfoRespose;
@@ -26,14 +27,15 @@ class SupportFunctionInfoRespose;
 // reports to the printer service's delegate.
 //
 // Ownership. A task is always held by a std::shared_ptr: the printer service
-// holds the running one in `task`, and every closure a task leaves behind (the
-// completion the data channel keeps, a busy retry, a step delay, a poll timer)
+// holds the running one in `task`, the data channel holds the writer of the
+// request on the air and of every request waiting for its turn, and every
+// closure a task leaves behind (a busy retry, a step delay, a poll timer)
 // holds a shared pointer to it too. So a task that has left the service's
 // `task` may still finish a pending step. A task holds its printer service by
 // reference (the service outlives every task) and reaches the central and its
 // data channel through it at each step; it never keeps the channel.
-// The data channel keeps one completion: each write replaces it, an answer
-// leaves it in place, a closing error clears it.
+// Each step writes one request and runs once, on its answer; a task that ends
+// lets its requests go, and is not called again.
 class Task : public RunningTask, public std::enable_shared_from_this<Task> {
 public:
     // An information step's outcome; a result code of OK means success.
@@ -41,8 +43,8 @@ public:
     // The printer's reply as the data channel hands it on (absent when the platform gives none).
     using ReplyHandler = std::function<void(const std::optional<Bytes>& data)>;
 
-    // Stops the data channel's watchdog (its count is left alone) and its wait
-    // for answers to what was written before.
+    // A new task leaves the data channel alone: a request on the air is
+    // answered or given up on its own, whoever wrote it.
     explicit Task(PelikoService& service);
     ~Task() override;
 
@@ -87,25 +89,27 @@ public:
     // The connection-settings request.
     void bleConnectSettings(Completion completion);
 
-    // Writes a request through the central's data channel; the handler gets
-    // the printer's reply. Nothing is written without a channel, nor once the
-    // task has reported a closing error.
+    // Writes a request through the central's data channel, as this task's;
+    // the handler gets the printer's reply. Nothing is written without a
+    // channel, nor when the task may no longer write.
     void send(Request& request, ReplyHandler handler);
+    // A task that has reported a closing error writes nothing more.
+    bool mayWrite() const override { return !hasReportedClosingError_; }
 
     // Reports a task error, saying whether it closes the task. A closing one
-    // drops the channel's completion and, when this task is the service's
-    // task, that task, and the task sends nothing more. Only a step that asks
+    // lets the task's requests go and, when this task is the service's task,
+    // clears that task; the task sends nothing more. Only a step that asks
     // again reports one that does not close: every task error leaves either a
     // closed task or a request to come.
     void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override;
     void endTaskDelegate();
     void startTaskDelegate();
     void taskRunningDelegate(int progress);
-    // The normal end: the service's task is cleared, then the end is reported with `kind`.
+    // The normal end: the task's requests are let go and the service's task
+    // is cleared, then the end is reported with `kind`.
     void closeTask(PelikoTask kind);
 
 protected:
-    // A task that has reported a closing error writes nothing more; a subclass that writes past send() asks this.
     bool hasReportedClosingError() const { return hasReportedClosingError_; }
     // A task that is used again after a closing error, as the camera upload
     // poller is for every poll and download, sends again from here on.
@@ -139,16 +143,16 @@ protected:
     void refuseReply(const ReplyFailure& failure, Refusal refusal, std::function<void()> askAgainWhenBusy = {});
 
     // A reply the step cannot use ends the step without a report, and stale
-    // or duplicate replies are expected there: the step waits on for the right
-    // reply, which the completion the channel keeps still receives, but the
-    // watchdog runs again, so that without it the task times out as with a
-    // silent printer.
+    // replies are expected there: the step's request stays awaited, so that
+    // the right reply still continues the chain, until its own time-out, when
+    // the task times out as with a silent printer.
     void awaitAnotherReply();
-    // A part of a reply that comes in several notifications arrived: the
-    // watchdog runs from now, so the task times out 15 s after the last part
-    // rather than waiting for ever for a frame that never completes.
+    // A part of a reply that comes in several notifications arrived: the rest
+    // is awaited for a whole time-out from now, so the task times out 15 s
+    // after the last part rather than waiting for ever for a frame that never
+    // completes.
     void watchForTheRestOfTheReply();
-    // For a printer busy with a print: the watchdog and its count stop, and
+    // For a printer busy with a print: the watchdog's count starts again, and
     // `again` runs after the printer's print time, through the event loop.
     void retryAfterPrintTime(std::function<void()> again);
 
@@ -157,6 +161,8 @@ protected:
     // Whether each information reply that updates a record reports the end
     // of an information; a task that reports its own end once says no.
     virtual bool reportsEndOfEachInformation() const { return true; }
+    // A printer-status reply has just been read into the printer's record.
+    virtual void printerStatusRead(const PelikoPrinterInfo&) {}
 
 private:
     enum class InformationRequest { printableImage, battery, printerStatus, cameraStatus };
@@ -191,6 +197,8 @@ private:
     void handToCompletion(const InformationCall& call, const PelikoError& failure);
     void connectSettingsReplied(const std::optional<Bytes>& data, const Completion& completion);
     void reportEndOfInformation();
+    // The task has ended: the printer's answers to its requests go to nobody.
+    void letRequestsGo();
 
     PelikoService& service_;
     // The service code of the base sequence's next step.

@@ -182,6 +182,7 @@ void Task::updateRecords(InformationRequest request, const SupportFunctionInfoRe
     case InformationRequest::printerStatus:
         if (link.printerInfo) {
             link.printerInfo->updatePrinterInfo(payload);
+            printerStatusRead(*link.printerInfo);
         }
         break;
     case InformationRequest::cameraStatus:
@@ -249,9 +250,10 @@ void Task::informationFailed(const InformationCall& call, const SupportFunctionI
 }
 
 // A chain of steps goes on only on OK, and ends without a word on anything
-// else: the watchdog runs again first, so that a task left so ends 15 s after
-// its last write, as with a silent printer. A chain that goes on writes, and
-// its write starts the watchdog afresh.
+// else: the request stays awaited first, so that a task left so ends at its
+// request's time-out, as with a silent printer. A chain that goes on writes
+// its next request, which takes the place of this one; a task that closes
+// lets it go.
 void Task::handToCompletion(const InformationCall& call, const PelikoError& failure) {
     awaitAnotherReply();
     call.completion(failure);

@@ -292,7 +292,7 @@ TEST_F(BTConnectionServiceTest, BluetoothSwitchedOffWhileConnectedReportsTheLoss
     EXPECT_THAT(take({"didDisconnectDevice", "didChangeBluetoothState"}),
                 ElementsAre("1000 ms didDisconnectDevice PELIKO-P-A3-0001 " + kLost,
                             "1000 ms didChangeBluetoothState POWER_OFF " + kBluetoothOff));
-    EXPECT_FALSE(central_->dataService->isWatching());
+    EXPECT_FALSE(central_->dataService->isAwaitingAnswer());
     EXPECT_EQ(central_->connectedDevice, nullptr);
 }
 

@@ -1,10 +1,14 @@
 #include "protocol/Data/Request/ImageRequests.h"
 #include "protocol/Data/Request/InfoRequests.h"
 #include "protocol/Response.h"
+#include "tests/imaging/LogCapture.h"
 #include "tests/link/CentralFixture.h"
+#include "tests/support/TestNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace peliko {
 namespace {
@@ -12,17 +16,100 @@ namespace {
 using namespace std::chrono_literals;
 using simulator::TranscriptEntry;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 const std::string kTimeOut = "(1009, F3, E0001)";
 const std::string kFailToConnect = "(1010, F3, E0001)";
 
+SupportFunctionInfoRequest statusRequest() { return SupportFunctionInfoRequest(SUPPORT_FUNCTION_INFO_TYPE::parse(2)); }
+SupportFunctionInfoRequest batteryRequest() { return SupportFunctionInfoRequest(SUPPORT_FUNCTION_INFO_TYPE::parse(1)); }
 Bytes versionsFrame() { return SupportFunctionVersionRequest().build(); }
-Bytes statusFrame() { return SupportFunctionInfoRequest(SUPPORT_FUNCTION_INFO_TYPE::parse(2)).build(); }
+Bytes statusFrame() { return statusRequest().build(); }
 
 std::string commandOf(const std::optional<Bytes>& reply) {
     return reply ? std::string(Response(reply).sid().stringValue()) : std::string("(nothing)");
 }
+
+// A request as the printer took it: its command, and an information request's selector.
+std::string requestName(const Bytes& frame) {
+    const SID sid = SID::parse(frame[4], frame[5]);
+    std::string name(sid.stringValue());
+    if (sid == SID::SUPPORT_FUNCTION_INFO) {
+        name += " " + std::to_string(frame[6]);
+    }
+    return name;
+}
+
+// What happened, line by line, with the virtual time since the journal began.
+class Journal {
+public:
+    explicit Journal(const test::VirtualScheduler& clock) : clock_(clock), start_(clock.elapsed()) {}
+
+    void note(const std::string& line) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.elapsed() - start_);
+        lines.push_back(std::to_string(since.count()) + " ms " + line);
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    const test::VirtualScheduler& clock_;
+    Scheduler::Duration start_;
+};
+
+// A writer of requests, as a device task or a poll is one: it notes every
+// answer it is handed; like the engine's steps, it waits on past a reply of
+// another command and joins a reply that comes in parts.
+class Writer final : public RunningTask, public std::enable_shared_from_this<Writer> {
+public:
+    Writer(std::string name, BTDataService& channel, Journal& journal)
+        : name_(std::move(name)), channel_(channel), journal_(journal) {}
+
+    void startTask() override {}
+    void taskErrorDelegate(bool closeTask, const PelikoError& taskError) override {
+        journal_.note(name_ + " taskError " + test::errorText(taskError) + (closeTask ? " closing" : ""));
+        if (closeTask) {
+            channel_.letGo(*this);
+        }
+    }
+    bool mayWrite() const override { return writes; }
+
+    void ask(Request request) {
+        asked_ = request.sid();
+        reply_.clear();
+        channel_.writeRequestToDevice(
+            request, [this](const std::optional<Bytes>& data, std::exception_ptr) { replied(data); },
+            shared_from_this());
+    }
+
+    bool writes = true;
+
+private:
+    void replied(const std::optional<Bytes>& data) {
+        if (!data) {
+            return;
+        }
+        reply_.insert(reply_.end(), data->begin(), data->end());
+        if (reply_.size() < 4 || reply_.size() < getUInt16(reply_, 2)) {
+            journal_.note(name_ + " <- a part");
+            channel_.awaitTheRestOfTheReply(*this);
+            return;
+        }
+        const SID answered = Response(reply_).sid();
+        journal_.note(name_ + " <- " + std::string(answered.stringValue()));
+        reply_.clear();
+        if (answered != asked_) {
+            channel_.keepAwaiting(*this);
+        }
+    }
+
+    std::string name_;
+    BTDataService& channel_;
+    Journal& journal_;
+    SID asked_ = SID::UNKNOWN;
+    Bytes reply_;
+};
 
 class BTDataServiceTest : public test::CentralFixture {
 protected:
@@ -50,31 +137,155 @@ protected:
     }
 };
 
-TEST_F(BTDataServiceTest, HasOneCompletionAndEveryAnswerGoesToTheLatest) {
-    establish();
-    std::vector<std::string> answers;
+class ChannelDialogueTest;
+
+// A dialogue of two writers, A and B, with the printer; the journal holds
+// the requests as the printer takes them, the answers as each writer is
+// handed them, and at the end whether the channel still awaits an answer.
+struct DialogueCase {
+    const char* name;
+    std::function<void(ChannelDialogueTest& t)> scenario;
+    std::vector<std::string> journal;
+};
+
+void PrintTo(const DialogueCase& row, std::ostream* out) { *out << row.name; }
+
+class ChannelDialogueTest : public BTDataServiceTest, public testing::WithParamInterface<DialogueCase> {
+public:
+    void SetUp() override {
+        printer = &establish();
+        journal.emplace(scheduler_);
+        printer->setTranscriptListener([this](const TranscriptEntry& entry) {
+            if (entry.kind == TranscriptEntry::Kind::request) {
+                journal->note("-> " + requestName(entry.bytes));
+            }
+        });
+        a = std::make_shared<Writer>("A", channel(), *journal);
+        b = std::make_shared<Writer>("B", channel(), *journal);
+    }
+
+    // Runs `work` `after` from now, in virtual time.
+    void at(Scheduler::Duration after, std::function<void()> work) { scheduler_.schedule(after, std::move(work)); }
+    void advance(Scheduler::Duration duration) { scheduler_.advance(duration); }
+    // The printer's reply to `request`.
+    Bytes replyTo(Request request) { return printer->model().answer(request.build()); }
+    void makeARunningTask() { service_.runningTask = a; }
+
+    simulator::SimulatedPrinter* printer = nullptr;
+    std::optional<Journal> journal;
+    std::shared_ptr<Writer> a;
+    std::shared_ptr<Writer> b;
+};
+
+const DialogueCase kDialogues[] = {
+    {"a writer that asks again takes the place of its own unanswered request",
+     [](ChannelDialogueTest& t) {
+         t.printer->silenceAfter(0);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.at(2s, [&t] {
+             t.printer->speakAgain();
+             t.a->ask(statusRequest());
+         });
+         t.at(3s, [&t] { t.b->ask(batteryRequest()); });
+         t.advance(4s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "2000 ms -> SUPPORT_FUNCTION_INFO 2",
+      "2000 ms A <- SUPPORT_FUNCTION_INFO", "3000 ms -> SUPPORT_FUNCTION_INFO 1", "3000 ms B <- SUPPORT_FUNCTION_INFO"}},
+    {"a request is given up fifteen seconds after its own write, whatever comes meanwhile",
+     [](ChannelDialogueTest& t) {
+         t.makeARunningTask();
+         t.printer->silenceAfter(0);
+         t.a->ask(statusRequest());
+         const Bytes stray = t.replyTo(SupportFunctionVersionRequest());
+         t.at(5s, [&t, stray] { t.printer->notifyUnasked(stray); });
+         t.at(10s, [&t, stray] { t.printer->notifyUnasked(stray); });
+         t.advance(16s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_INFO 2", "5000 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO",
+      "10000 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO", "15000 ms A taskError " + kTimeOut + " closing"}},
+    {"a second notification for an answered request reaches no writer",
+     [](ChannelDialogueTest& t) {
+         t.a->ask(SupportFunctionVersionRequest());
+         const Bytes again = t.replyTo(SupportFunctionVersionRequest());
+         t.at(100ms, [&t, again] { t.printer->notifyUnasked(again); });
+         t.advance(1s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "0 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO"}},
+    {"another writer's request waits while one is awaited and goes out at its answer",
+     [](ChannelDialogueTest& t) {
+         t.printer->setReplyDelay(100ms);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.at(50ms, [&t] { t.b->ask(statusRequest()); });
+         t.advance(1s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "100 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO",
+      "100 ms -> SUPPORT_FUNCTION_INFO 2", "200 ms B <- SUPPORT_FUNCTION_INFO"}},
+    {"another writer's request waits while one is awaited and goes out once it is given up",
+     [](ChannelDialogueTest& t) {
+         t.printer->silenceAfter(0);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.at(1s, [&t] { t.b->ask(statusRequest()); });
+         t.at(2s, [&t] { t.printer->speakAgain(); });
+         t.advance(16s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "15000 ms -> SUPPORT_FUNCTION_INFO 2",
+      "15000 ms B <- SUPPORT_FUNCTION_INFO"}},
+    {"a reply in parts is one answer, and the next writer waits for its last part",
+     [](ChannelDialogueTest& t) {
+         t.printer->sendReplyInPieces(1, 6);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.b->ask(statusRequest());
+         t.advance(1s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "0 ms A <- a part", "0 ms A <- a part",
+      "0 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO", "0 ms -> SUPPORT_FUNCTION_INFO 2",
+      "0 ms B <- SUPPORT_FUNCTION_INFO"}},
+    {"a waiting request of a writer that may no longer write does not go out",
+     [](ChannelDialogueTest& t) {
+         t.printer->setReplyDelay(100ms);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.at(50ms, [&t] {
+             t.b->ask(statusRequest());
+             t.b->writes = false;
+         });
+         t.advance(1s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "100 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO"}},
+    {"a writer that ends while its request waits for its turn asks nothing",
+     [](ChannelDialogueTest& t) {
+         t.printer->setReplyDelay(100ms);
+         t.a->ask(SupportFunctionVersionRequest());
+         t.at(50ms, [&t] {
+             t.b->ask(statusRequest());
+             t.b->taskErrorDelegate(true, PelikoError(PelikoErrorCode::CANCELLED));
+         });
+         t.advance(1s);
+     },
+     {"0 ms -> SUPPORT_FUNCTION_AND_VERSION_INFO", "50 ms B taskError (1015, F3, E0001) closing",
+      "100 ms A <- SUPPORT_FUNCTION_AND_VERSION_INFO"}},
+};
+
+TEST_P(ChannelDialogueTest, KeepsOneRequestOnTheAirAndHandsEachAnswerToItsOwnWriterOnce) {
+    GetParam().scenario(*this);
+    EXPECT_EQ(journal->lines, GetParam().journal);
+    EXPECT_FALSE(channel().isAwaitingAnswer()) << "nothing is awaited for ever";
+    EXPECT_EQ(channel().waitingWrites(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogues, ChannelDialogueTest, testing::ValuesIn(kDialogues),
+                         [](const auto& info) { return test::testName(info.param.name); });
+
+TEST_F(BTDataServiceTest, ANotificationWhenNoRequestIsAwaitedIsLoggedAndDropped) {
+    simulator::SimulatedPrinter& printer = establish();
+    const LogCapture log;
     SupportFunctionVersionRequest versions;
-    SupportFunctionInfoRequest status(SUPPORT_FUNCTION_INFO_TYPE::parse(2));
-    channel().writeRequestToDevice(versions, [&](const auto& data, auto) { answers.push_back("first " + commandOf(data)); });
-    channel().writeRequestToDevice(status, [&](const auto& data, auto) { answers.push_back("second " + commandOf(data)); });
+    printer.notifyUnasked(printer.model().answer(versions.build()));
     scheduler_.runDue();
-    EXPECT_THAT(answers, ElementsAre("second SUPPORT_FUNCTION_AND_VERSION_INFO", "second SUPPORT_FUNCTION_INFO"));
-    EXPECT_FALSE(channel().isWatching()) << "an answer stops the watchdog";
+    EXPECT_FALSE(channel().isAwaitingAnswer());
+    EXPECT_THAT(log.entries(), HasSubstr("BC: no request awaits this notification; dropped: 61 42 00 10"));
 }
 
-TEST_F(BTDataServiceTest, KeepsTheCompletionAfterAnAnswer) {
-    establish();
-    Bytes twoFrames = versionsFrame();
-    const Bytes status = statusFrame();
-    twoFrames.insert(twoFrames.end(), status.begin(), status.end());
-    std::vector<std::string> answers;
-    channel().writeDataToDevice(twoFrames, [&](const auto& data, auto) { answers.push_back(commandOf(data)); });
-    scheduler_.runDue();
-    EXPECT_THAT(answers, ElementsAre("SUPPORT_FUNCTION_AND_VERSION_INFO", "SUPPORT_FUNCTION_INFO"));
-    EXPECT_TRUE(channel().hasCompletion());
-}
-
-TEST_F(BTDataServiceTest, WritesALongFrameInPiecesOfTheWriteLengthWithOneCompletion) {
+TEST_F(BTDataServiceTest, WritesALongFrameInPiecesOfTheWriteLengthAsOneRequest) {
     simulator::PrinterSettings settings;
     settings.frameSize = 990;
     simulator::SimulatedPrinter& printer = establish(settings);
@@ -106,22 +317,46 @@ TEST_F(BTDataServiceTest, WritesALongFrameInPiecesOfTheWriteLengthWithOneComplet
     }
 }
 
-TEST_F(BTDataServiceTest, TimesTheTaskOutFifteenSecondsAfterItsLastWrite) {
+// The pieces of a frame of a writer whose turn has not come wait together,
+// and go out together, behind the request on the air.
+TEST_F(BTDataServiceTest, APieceWrittenWhileAnotherWritersRequestIsAwaitedWaitsWithTheRestOfItsFrame) {
+    simulator::SimulatedPrinter& printer = establish();
+    printer.setReplyDelay(100ms);
+    const std::size_t before = printer.transcript().size();
+    SupportFunctionVersionRequest versions;
+    channel().writeRequestToDevice(versions, nullptr);
+    ImageRequest packet(SID::PRINT_IMAGE_DOWNLOAD);
+    packet.setFrameLength(300);
+    packet.data.resize(293, 0x5A);
+    std::vector<std::string> answers;
+    const auto writer = std::make_shared<test::StandInTask>(*central_, service_, std::vector<Bytes>{}, false);
+    sendData(*central_, packet, [&](const auto& data, auto) { answers.push_back(commandOf(data)); }, writer);
+    EXPECT_EQ(channel().waitingWrites(), 2u);
+    scheduler_.advance(99ms);
+    EXPECT_EQ(writesFrom(printer, before), std::vector<std::size_t>{7});
+    scheduler_.advance(1ms);
+    EXPECT_EQ(writesFrom(printer, before), (std::vector<std::size_t>{7, 182, 118})) << "at the versions' answer";
+    scheduler_.advance(100ms);
+    EXPECT_THAT(answers, ElementsAre("PRINT_IMAGE_DOWNLOAD"));
+    EXPECT_FALSE(channel().isAwaitingAnswer());
+}
+
+TEST_F(BTDataServiceTest, ARequestAskedAgainIsAwaitedFifteenSecondsFromItsOwnWrite) {
     simulator::SimulatedPrinter& printer = establish();
     printer.silenceAfter(0);
-    service_.run({versionsFrame()});
+    const auto task = service_.run({versionsFrame()});
     scheduler_.advance(10s);
     SupportFunctionVersionRequest again;
-    channel().writeRequestToDevice(again, nullptr);
+    channel().writeRequestToDevice(again, nullptr, task);
     scheduler_.advance(14999ms);
     EXPECT_THAT(service_.take(), IsEmpty()) << "the second write started the 15 s again";
     scheduler_.advance(1ms);
     EXPECT_THAT(service_.take(), ElementsAre("26000 ms taskError " + kTimeOut + " closing"));
-    EXPECT_FALSE(channel().isWatching());
+    EXPECT_FALSE(channel().isAwaitingAnswer());
     EXPECT_EQ(service_.runningTask, nullptr);
 }
 
-// An answer leaves the watchdog's timer pending for the next write; that
+// The watchdog's timer left pending by an answer serves the next write; that
 // write, 300 ms into the second, must still time out 15 s after itself: not
 // on the earlier write's ticks, which would end it 700 ms late.
 TEST_F(BTDataServiceTest, AWriteAfterAnAnsweredOneTimesOutFifteenSecondsAfterItself) {
@@ -130,55 +365,40 @@ TEST_F(BTDataServiceTest, AWriteAfterAnAnsweredOneTimesOutFifteenSecondsAfterIts
     printer.silenceAfter(1);
     service_.run({versionsFrame(), statusFrame()});
     scheduler_.advance(300ms);
-    EXPECT_TRUE(channel().isWatching()) << "the second write is watched";
+    EXPECT_TRUE(channel().isAwaitingAnswer()) << "the second write is awaited";
     scheduler_.advance(14999ms);
     EXPECT_THAT(service_.take(), IsEmpty());
     scheduler_.advance(1ms);
     EXPECT_THAT(service_.take(), ElementsAre("16300 ms taskError " + kTimeOut + " closing"));
-    EXPECT_FALSE(channel().isWatching());
+    EXPECT_FALSE(channel().isAwaitingAnswer());
 }
 
-// The idle poll may write before its last request is answered: the channel
-// awaits an answer as long as any request written has had none, and tells the
-// printer service once none is awaited.
-TEST_F(BTDataServiceTest, AwaitsAnAnswerForEveryRequestWrittenAndTellsWhenNoneIsAwaited) {
+// The printer service hears each time nothing is awaited any more: after an
+// answer, a time-out and a disconnection.
+TEST_F(BTDataServiceTest, TellsThePrinterServiceWhenNoAnswerIsAwaited) {
     simulator::SimulatedPrinter& printer = establish();
     printer.setReplyDelay(100ms);
     const int settledBefore = service_.answersSettled;
     SupportFunctionVersionRequest versions;
-    SupportFunctionInfoRequest status(SUPPORT_FUNCTION_INFO_TYPE::parse(2));
     channel().writeRequestToDevice(versions, nullptr);
-    scheduler_.advance(50ms);
-    channel().writeRequestToDevice(status, nullptr);
-    EXPECT_TRUE(channel().isAwaitingAnswer());
-    scheduler_.advance(50ms);
-    EXPECT_TRUE(channel().isAwaitingAnswer()) << "the first is answered, the second not yet";
-    EXPECT_FALSE(channel().isWatching()) << "though the watchdog stopped at the answer";
+    scheduler_.advance(99ms);
     EXPECT_EQ(service_.answersSettled, settledBefore);
-    scheduler_.advance(50ms);
-    EXPECT_FALSE(channel().isAwaitingAnswer());
-    EXPECT_EQ(service_.answersSettled, settledBefore + 1);
-}
+    scheduler_.advance(1ms);
+    EXPECT_EQ(service_.answersSettled, settledBefore + 1) << "answered";
 
-// A request that will never be answered, given up by the watchdog or lost
-// with the printer, is awaited no more.
-TEST_F(BTDataServiceTest, NoAnswerIsAwaitedAfterATimeOutOrADisconnection) {
-    simulator::SimulatedPrinter& printer = establish();
     printer.silenceAfter(0);
-    const int settledBefore = service_.answersSettled;
-    SupportFunctionVersionRequest versions;
     channel().writeRequestToDevice(versions, nullptr);
     scheduler_.advance(14999ms);
     EXPECT_TRUE(channel().isAwaitingAnswer());
     scheduler_.advance(1ms);
-    EXPECT_FALSE(channel().isAwaitingAnswer()) << "given up with the time-out";
-    EXPECT_EQ(service_.answersSettled, settledBefore + 1);
+    EXPECT_FALSE(channel().isAwaitingAnswer());
+    EXPECT_EQ(service_.answersSettled, settledBefore + 2) << "given up";
 
     channel().writeRequestToDevice(versions, nullptr);
     server_.drop(printer, "gone");
     scheduler_.runDue();
-    EXPECT_FALSE(channel().isAwaitingAnswer()) << "lost with the printer";
-    EXPECT_EQ(service_.answersSettled, settledBefore + 2);
+    EXPECT_FALSE(channel().isAwaitingAnswer());
+    EXPECT_EQ(service_.answersSettled, settledBefore + 3) << "lost with the printer";
 }
 
 TEST_F(BTDataServiceTest, WaitsForTheFirstInformationReplyAskingAgainEverySecondTickUntilThe31st) {
@@ -204,6 +424,7 @@ TEST_F(BTDataServiceTest, WaitsForTheFirstInformationReplyAskingAgainEverySecond
     EXPECT_THAT(service_.take(), ElementsAre("32000 ms taskError " + kTimeOut + " closing"));
     EXPECT_EQ(channel().count, 0);
     EXPECT_EQ(printers_[0]->requests(), std::vector<Bytes>(16, versionsFrame()));
+    EXPECT_FALSE(channel().isAwaitingAnswer());
 }
 
 TEST_F(BTDataServiceTest, AfterTheFirstInformationReplyTheOrdinaryRuleHolds) {
@@ -217,7 +438,7 @@ TEST_F(BTDataServiceTest, AfterTheFirstInformationReplyTheOrdinaryRuleHolds) {
     EXPECT_THAT(service_.take(), ElementsAre("16000 ms taskError " + kTimeOut + " closing"));
 }
 
-TEST_F(BTDataServiceTest, AnAnswerAfterATimeOutFindsNoCompletion) {
+TEST_F(BTDataServiceTest, AnAnswerAfterATimeOutReachesNoTask) {
     simulator::SimulatedPrinter& printer = establish();
     printer.setReplyDelay(20s);
     const auto task = service_.run({versionsFrame()});
@@ -234,7 +455,7 @@ TEST_F(BTDataServiceTest, AWriteWithoutAWriteCharacteristicEndsTheTaskAtOnce) {
     const std::size_t before = printer.transcript().size();
     service_.run({versionsFrame()});
     EXPECT_THAT(service_.take(), ElementsAre("1000 ms taskError " + kFailToConnect + " closing"));
-    EXPECT_FALSE(channel().isWatching());
+    EXPECT_FALSE(channel().isAwaitingAnswer());
     scheduler_.advance(60s);
     EXPECT_EQ(printer.transcript().size(), before);
     EXPECT_THAT(service_.take(), IsEmpty());
@@ -250,7 +471,6 @@ TEST_F(BTDataServiceTest, WithoutAConnectedPrinterNothingIsWritten) {
     bool called = false;
     channel().writeRequestToDevice(versions, [&](const auto&, auto) { called = true; });
     EXPECT_THAT(service_.take(), ElementsAre("2000 ms taskError " + kFailToConnect + " closing"));
-    EXPECT_FALSE(channel().hasCompletion());
 
     std::string error;
     channel().writeDataToDevice(versionsFrame(), [&](const auto& data, std::exception_ptr failure) {
@@ -261,9 +481,8 @@ TEST_F(BTDataServiceTest, WithoutAConnectedPrinterNothingIsWritten) {
         }
     });
     EXPECT_EQ(error, kFailToConnect);
-    EXPECT_TRUE(channel().hasCompletion()) << "the piece's completion stays";
     EXPECT_FALSE(called);
-    EXPECT_FALSE(channel().isWatching());
+    EXPECT_FALSE(channel().isAwaitingAnswer());
 }
 
 } // namespace

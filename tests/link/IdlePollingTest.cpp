@@ -118,10 +118,6 @@ TEST_F(IdlePollingTest, StoppedMidChainItAsksNothingMoreAndTheLinkIsFreeAtItsLas
     scheduler_.advance(5s);
     EXPECT_THAT(take(), ElementsAre("3400 ms <- SUPPORT_FUNCTION_INFO OK", "3400 ms didEnd INFO"));
     EXPECT_EQ(freeAt, 3400ms);
-
-    service_.resumeRy83Polling();
-    scheduler_.advance(2s);
-    EXPECT_THAT(batteryTimes(take()), ElementsAre("10100")) << "resumed as it was started";
 }
 
 TEST_F(IdlePollingTest, IsSkippedWhileATaskRunsAndGoesOnOnceItHasEnded) {
@@ -150,6 +146,21 @@ TEST_F(IdlePollingTest, ABusyPrinterGetsATaskErrorOfThePollAndIsAskedAgainAfterI
                                     "31200 ms taskError (1100, C2, E0001) AUTO_SLEEP_EXTEND",
                                     "36200 ms -> SUPPORT_FUNCTION_INFO 02", "36200 ms <- SUPPORT_FUNCTION_INFO OK",
                                     "36200 ms didEnd INFO"));
+}
+
+// Its retry after the print time is a step of the poll like any other: once
+// the poll is stopped, as a print stops it, the retry writes nothing.
+TEST_F(IdlePollingTest, StoppedWhileItWaitsOutABusyPrinterItAsksNothingAgain) {
+    settings().printSeconds = 2;
+    connectAndFetch();
+    printer_.model().busyOnce();
+    service_.startRy83Polling(30.0, false);
+    scheduler_.advance(31200ms);
+    ASSERT_THAT(take(), testing::Contains("31200 ms taskError (1100, C2, E0001) AUTO_SLEEP_EXTEND"));
+    service_.stopRy83Polling();
+    scheduler_.advance(10s);
+    EXPECT_THAT(take(), IsEmpty()) << "nothing at 36200 ms";
+    EXPECT_TRUE(service_.isLinkFree());
 }
 
 TEST_F(IdlePollingTest, NeedsAConnectedPrinterAndEndsWithTheConnection) {

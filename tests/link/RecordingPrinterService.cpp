@@ -59,20 +59,22 @@ void StandInTask::sendNext() {
         return;
     }
     Request request = requestOf(requests_[next_++]);
-    central_.dataService->writeRequestToDevice(request, [self = shared_from_this()](const std::optional<Bytes>& data,
-                                                                                    std::exception_ptr) {
-        if (data) {
-            self->replies.push_back(*data);
-            self->sendNext();
-        }
-    });
+    central_.dataService->writeRequestToDevice(
+        request,
+        [this](const std::optional<Bytes>& data, std::exception_ptr) {
+            if (data) {
+                replies.push_back(*data);
+                sendNext();
+            }
+        },
+        shared_from_this());
 }
 
 void StandInTask::taskErrorDelegate(bool closeTask, const PelikoError& taskError) {
     service_.record("taskError " + errorText(taskError) + (closeTask ? " closing" : ""));
     if (closeTask) {
         if (central_.dataService) {
-            central_.dataService->clearCompletion();
+            central_.dataService->letGo(*this);
         }
         if (service_.runningTask.get() == this) {
             service_.runningTask.reset();
@@ -147,11 +149,13 @@ void RecordingPrinterService::getBasicInfo() {
     run({versions.build(), status.build()}, true);
 }
 
-std::shared_ptr<StandInTask> RecordingPrinterService::run(std::vector<Bytes> requests, bool isInformation) {
-    // A new task stops the watchdog, as the engine's task does when it is made.
-    if (central_->dataService) {
-        central_->dataService->resetTimer(false);
+void RecordingPrinterService::requestGivenUp(const std::shared_ptr<RunningTask>& writer) {
+    if (writer && writer == runningTask) {
+        writer->taskErrorDelegate(true, PelikoError(PelikoErrorCode::PELIKO_TIME_OUT_ERROR));
     }
+}
+
+std::shared_ptr<StandInTask> RecordingPrinterService::run(std::vector<Bytes> requests, bool isInformation) {
     auto task = std::make_shared<StandInTask>(*central_, *this, std::move(requests), isInformation);
     runningTask = task;
     task->startTask();

@@ -78,8 +78,9 @@ public:
     void stopCheckAudioMorvi() override { record("stopCheckAudioMorvi"); }
     bool hasIdleUploadPoller() const override { return false; }
     void resumeCheckAudioMorvi() override { record("resumeCheckAudioMorvi"); }
-    // Holds no upload poller, so there is no download to end.
-    void timeOutUploadDownload() override {}
+    // A request given up times its writer out when that is the running task,
+    // as the printer service does; there is no upload poller to resume.
+    void requestGivenUp(const std::shared_ptr<RunningTask>& writer) override;
     // Counted, not recorded: it follows nearly every answer.
     void noAnswerAwaited() override { ++answersSettled; }
 

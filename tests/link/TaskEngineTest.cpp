@@ -159,7 +159,7 @@ public:
 struct SingleInformationCase {
     const char* name;
     const char* model;
-    void (PelikoService::*ask)();
+    void (*ask)(PelikoService& service);
 };
 
 void PrintTo(const SingleInformationCase& row, std::ostream* out) { *out << row.name; }
@@ -174,16 +174,18 @@ TEST_P(SingleInformationTest, ReportsItsEndOnceAfterLeavingTheService) {
     connectAndFetch();
     const auto receiver = std::make_shared<EndsAndTheTaskHeld>();
     service_.delegate = receiver;
-    (service_.*GetParam().ask)();
+    GetParam().ask(service_);
     scheduler_.advance(1s);
     EXPECT_THAT(receiver->ends, ElementsAre("INFO"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, SingleInformationTest,
-                         testing::Values(SingleInformationCase{"battery", "QZ731", &PelikoService::getBatteryInfo},
+                         testing::Values(SingleInformationCase{"battery", "QZ731",
+                                                               [](PelikoService& service) { service.getBatteryInfo(); }},
                                          SingleInformationCase{"printer status", "QZ731",
-                                                               &PelikoService::getPrinterInfo},
-                                         SingleInformationCase{"camera status", "WN3", &PelikoService::getCameraInfo}),
+                                                               [](PelikoService& service) { service.getPrinterInfo(); }},
+                                         SingleInformationCase{"camera status", "WN3",
+                                                               [](PelikoService& service) { service.getCameraInfo(); }}),
                          [](const auto& info) { return test::testName(info.param.name); });
 
 TEST_F(TaskEngineTest, ALowBatteryPostsTheAlertAndTheFetchGoesNoFurther) {
@@ -312,7 +314,7 @@ TEST_F(TaskEngineTest, ATaskThatReportedAClosingErrorSendsNothingMore) {
                 ElementsAre("1100 ms -> SUPPORT_FUNCTION_INFO 00", "1100 ms <- SUPPORT_FUNCTION_INFO PARAMETER_ERROR",
                             "1100 ms taskError " + kParameterErrorLog + " IMAGE_TRANSFER"));
     EXPECT_EQ(service_.task(), nullptr);
-    EXPECT_FALSE(central().dataService->hasCompletion());
+    EXPECT_FALSE(central().dataService->isAwaitingAnswer());
 }
 
 TEST_F(TaskEngineTest, DuringTheFetchAFailedStatusGoesOnWithoutATaskError) {

@@ -10,6 +10,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/Peliko3DLut.h"
 #include "link/Service/BTConnectionService.h"
+#include "protocol/Data/Request/InfoRequests.h"
 #include "tests/support/SampleImages.h"
 #include "tests/support/TestNames.h"
 #include "imaging/ImageProcessingViewModel.h"
@@ -265,6 +266,7 @@ public:
     using PrintFlowTest::jobImage;
     using PrintFlowTest::model_;
     using PrintFlowTest::power_;
+    using PrintFlowTest::pressPrint;
     using PrintFlowTest::pressPrintAndWait;
     using PrintFlowTest::printer_;
     using PrintFlowTest::scheduler_;
@@ -272,6 +274,8 @@ public:
     using PrintFlowTest::service_;
     using PrintFlowTest::settings;
     using PrintFlowTest::take;
+
+    const PrintRun& printRun() const { return bar_->printRun(); }
 
     // Print, and the time every road takes at most before it ends or waits
     // for the person: the link's watchdog, a busy printer and the copies.
@@ -328,6 +332,28 @@ public:
                 scheduler_.schedule(after, [this] { switchBluetooth(false); });
             }
         });
+    }
+
+    // The printer leaves the next poll request unanswered, as when its
+    // notification is lost on the air, and answers every request after it.
+    void loseTheAnswerToTheNextPollRequest() {
+        const auto lost = std::make_shared<bool>(false);
+        onRequest([this, lost](const Bytes& frame) {
+            if (!*lost && test::frameName(frame) == "SUPPORT_FUNCTION_INFO 1") {
+                *lost = true;
+                printer_.silenceAfter(0);
+            } else {
+                printer_.speakAgain();
+            }
+        });
+    }
+
+    // Print on a printer without film: the film question goes up.
+    void askTheFilmQuestion() {
+        settings().filmCount = 0;
+        model_.printerInfo().setFilmCount(0);
+        pressPrintAndWait();
+        ASSERT_EQ(printRun().state(), PrintRun::State::filmQuestion);
     }
 
     // The film question the run put up.
@@ -509,6 +535,63 @@ const RoadCase kRoads[] = {
      0},
     // The start-up installs the page prepared with the corrections saved at
     // the launch; the print carries those on screen.
+    // The poll asks again at its next round and the lost request is let go:
+    // the link is free for the print.
+    {"a poll request never answered, later ones answered, then Print",
+     [](PrintRoadTest& t) {
+         t.loseTheAnswerToTheNextPollRequest();
+         t.scheduler_.advance(10s);
+         t.printAndWaitForTheEnd();
+     },
+     0},
+    {"a poll request never answered, later ones answered, then OK on the film question after a refill",
+     [](PrintRoadTest& t) {
+         t.loseTheAnswerToTheNextPollRequest();
+         t.scheduler_.advance(10s);
+         ASSERT_NO_FATAL_FAILURE(t.askTheFilmQuestion());
+         t.settings().filmCount = 4;
+         t.filmQuestion()->okAction();
+         t.scheduler_.advance(PrintRoadTest::kBound);
+         EXPECT_EQ(t.printer_.model().receivedImages().size(), 1u);
+     },
+     0},
+    // The poll's busy retry falls in the transfer; the poll stopped at the
+    // print, so the retry asks nothing, and every packet gets its own answer.
+    {"a busy answer to a poll request just before Print, on a slow link",
+     [](PrintRoadTest& t) {
+         t.printer_.setReplyDelay(10ms);
+         t.printer_.model().busyOnce();
+         t.onRequest([&t](const Bytes& frame) {
+             if (test::frameName(frame) == "SUPPORT_FUNCTION_INFO 2" && t.printRun().state() == PrintRun::State::idle) {
+                 t.scheduler_.schedule(20ms, [&t] { t.pressPrint(); });
+             }
+         });
+         t.scheduler_.advance(PrintRoadTest::kBound);
+         EXPECT_EQ(t.printer_.model().receivedImages().size(), 1u);
+     },
+     0},
+    // Only the printer's status reply tells the count: a status request that
+    // got another notification is asked again.
+    {"a notification nobody asked for while the status request awaits its reply, after a refill",
+     [](PrintRoadTest& t) {
+         ASSERT_NO_FATAL_FAILURE(t.askTheFilmQuestion());
+         t.settings().filmCount = 4;
+         t.printer_.setReplyDelay(300ms);
+         const Bytes stray = t.printer_.model().answer(
+             SupportFunctionInfoRequest(SUPPORT_FUNCTION_INFO_TYPE::parse(1)).build());
+         t.onRequest([&t, stray](const Bytes& frame) {
+             if (test::frameName(frame) == "SUPPORT_FUNCTION_INFO 2" &&
+                 t.printRun().state() == PrintRun::State::askingPrinter) {
+                 t.scheduler_.schedule(100ms, [&t, stray] { t.printer_.notifyUnasked(stray); });
+             }
+         });
+         t.filmQuestion()->okAction();
+         t.scheduler_.advance(2s);
+         EXPECT_FALSE(t.filmQuestion()) << "no second question";
+         t.printer_.setReplyDelay(Scheduler::Duration::zero());
+         t.scheduler_.advance(PrintRoadTest::kBound);
+     },
+     0},
     {"a correction moved while the job is read",
      [](PrintRoadTest& t) {
          const PreparedJob prepared = PreparedJob::prepare(

@@ -187,6 +187,30 @@ TEST_P(TaskErrorTest, ATaskErrorRaisesItsAlertAndSendsThePrintFailureOnlyForPrin
 INSTANTIATE_TEST_SUITE_P(Errors, TaskErrorTest, testing::ValuesIn(kTaskErrors),
                          [](const auto& info) { return test::testName(info.param.name); });
 
+// A request that finds the printer gone tells nothing itself: the loss's own
+// report tells the user. A printer still connected that cannot be written to
+// is the task's failure, told as any other.
+class PrinterGoneAtAWriteTest : public PrinterEventHandlersTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PrinterGoneAtAWriteTest, IsToldByTheLossAloneWhileAPrinterStillConnectedFailsTheTask) {
+    const bool stillConnected = GetParam();
+    const LogCapture log;
+    const auto printer = connectedPrinter();
+    if (stillConnected) {
+        service_.central().connectedDevice = printer;
+    }
+    setStage(Stage::PRINTING);
+    reports_.pelikoService(service_, PelikoError(PelikoErrorCode::FAIL_TO_CONNECT), PelikoTask::IMAGE_TRANSFER, true);
+    EXPECT_EQ(model_.notificationHandler().showBLEError(), stillConnected);
+    EXPECT_EQ(events().size(), stillConnected ? 1u : 0u);
+    EXPECT_EQ(log.entries().empty(), !stillConnected);
+    EXPECT_EQ(model_.printerStatusInstance().spinnerFlag(), !stillConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrinterGoneAtAWriteTest, testing::Bool(), [](const auto& info) {
+    return info.param ? "StillConnected" : "Gone";
+});
+
 struct DisconnectCase {
     const char* name;
     Stage stage;

@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "imaging/ImageProcessingViewModel.h"
 #include "link/Service/BTConnectionService.h"
+#include "link/Service/PrintLink.h"
 #include "link/Task/Ry83PollingTask.h"
 #include "tests/imaging/LogCapture.h"
 #include "tests/support/TestNames.h"
@@ -220,22 +221,46 @@ TEST_F(PrinterStatusTest, TheFilmQuestionsOkAsksAgainWhileThePrinterStillHasNoFi
     EXPECT_EQ(countOf(frameNamesSinceFetch(), "PRINT_IMAGE_DOWNLOAD_START"), 0u);
 }
 
-// The poll would write beside the status request: it stops while the
-// question is up, and polls again once the run is back at idle.
-TEST_F(PrinterStatusTest, TheIdlePollStopsUnderTheFilmQuestionAndGoesOnBackAtIdle) {
+// The poll keeps the printer awake under the question. OK's status request
+// waits for the poll's request on the air, goes out at its answer, and the
+// poll asks nothing until the status request's own reply has come.
+TEST_F(PrinterStatusTest, TheIdlePollGoesOnUnderTheFilmQuestionAndTheStatusRequestTakesItsTurnBetweenItsRequests) {
     settings().filmCount = 3;
     connectPrinter();
     model_.printerInfo().setFilmCount(0);
     model_.imageSettings().setCopyCount(5);
     pressPrintAndWait();
     ASSERT_EQ(bar_->printRun().state(), PrintRun::State::filmQuestion);
-    EXPECT_FALSE(service_.ry83PollingTask->isPolling());
-    const std::size_t asked = framesSinceFetch().size();
+    const std::size_t extensions = printer_.model().sleepExtensions();
     scheduler_.advance(5s);
-    EXPECT_EQ(framesSinceFetch().size(), asked) << "nothing is polled under the question";
-    model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode)->okAction();
-    scheduler_.advance(500ms);
-    EXPECT_EQ(framesSinceFetch().size(), asked + 1) << "the status request alone";
+    EXPECT_GT(printer_.model().sleepExtensions(), extensions) << "the printer is kept awake";
+
+    printer_.setReplyDelay(300ms);
+    const auto question = model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode);
+    ASSERT_TRUE(question);
+    // From the poll's next battery request on, with OK while it awaits its answer.
+    std::vector<std::pair<Scheduler::Duration, std::string>> requests;
+    printer_.setTranscriptListener([&](const simulator::TranscriptEntry& entry) {
+        dialogue_.addFrame(entry);
+        if (entry.kind != simulator::TranscriptEntry::Kind::request) {
+            return;
+        }
+        const std::string name = test::frameName(entry.bytes);
+        if (requests.empty() && name != "SUPPORT_FUNCTION_INFO 1") {
+            return;
+        }
+        requests.emplace_back(scheduler_.elapsed(), name);
+        if (requests.size() == 1) {
+            scheduler_.schedule(50ms, [&question] { question->okAction(); });
+        }
+    });
+    scheduler_.advance(5s);
+    ASSERT_GE(requests.size(), 3u);
+    const Scheduler::Duration battery = requests[0].first;
+    EXPECT_EQ(requests[1], std::make_pair(battery + 300ms, std::string("SUPPORT_FUNCTION_INFO 2")))
+        << "the status request at the poll's answer";
+    EXPECT_GE(requests[2].first, battery + 600ms) << "nothing before the status request's reply";
+    EXPECT_EQ(requests[2].second, "SUPPORT_FUNCTION_INFO 1") << "the poll's next round";
     EXPECT_EQ(model_.eventHandler().alertText(), Strings::filmEnoughAlert()) << "3 films for 5 copies";
     EXPECT_EQ(bar_->printRun().state(), PrintRun::State::idle);
     EXPECT_TRUE(service_.ry83PollingTask->isPolling());
@@ -412,6 +437,125 @@ TEST_P(WaitBoundTest, AWaitLongerThanTheBoundForATaskOfTheLinkEndsInTheUnknownEr
 INSTANTIATE_TEST_SUITE_P(Waits, WaitBoundTest, testing::Bool(), [](const auto& info) {
     return info.param ? "ForTheStatusRequest" : "ForTheSend";
 });
+
+// A printer link in the print run's place: it takes the print and then tells
+// nothing of it, or it finds its printer gone and refuses what is asked.
+class StandInPrintLink final : public PrintLink {
+public:
+    explicit StandInPrintLink(Scheduler& scheduler) : scheduler_(scheduler) {}
+
+    bool isConnected() override { return !refusal; }
+    void stopScanning() override {}
+    void stopRy83Polling() override {}
+    void getPrinterInfo(StatusRead) override { refuseWhenGone(); }
+    void whenLinkFree(std::function<void()> action) override {
+        scheduler_.schedule(Scheduler::Duration::zero(), std::move(action));
+    }
+    bool sendPreparedPrintImage(const PreparedPrintImage&, PICTURE_OPTION) override {
+        refuseWhenGone();
+        ++printsTaken;
+        return true;
+    }
+    void sendPrintImage(const Image&, double, PICTURE_OPTION, bool) override {
+        refuseWhenGone();
+        ++printsTaken;
+    }
+
+    // What the link throws once its printer has gone.
+    std::optional<PelikoError> refusal;
+    int printsTaken = 0;
+
+private:
+    void refuseWhenGone() const {
+        if (refusal) {
+            throw *refusal;
+        }
+    }
+
+    Scheduler& scheduler_;
+};
+
+// Once the print is with the link, each report of the link starts the bound
+// again; a link that tells nothing for the whole bound leaves no greyed
+// window, but the alert whose answer ends the process as failed.
+TEST_F(PrinterStatusTest, APrintTheLinkTellsNothingOfForTheBoundEndsInTheUnknownErrorAlert) {
+    connectPrinter();
+    const LogCapture log;
+    StandInPrintLink link(scheduler_);
+    PrintRun run(model_, link, analytics_);
+    run.pressPrint();
+    scheduler_.advance(1s);
+    ASSERT_EQ(run.state(), PrintRun::State::handedToLink);
+    EXPECT_EQ(link.printsTaken, 1);
+
+    const auto bound = std::chrono::milliseconds(std::lround(PrintRun::kWaitBound * 1000));
+    scheduler_.advance(bound - 1s);
+    emit reports_->taskRunning(&service_, 10, PelikoTask::IMAGE_TRANSFER);
+    EXPECT_EQ(run.state(), PrintRun::State::transferring);
+    scheduler_.advance(bound - 1s);
+    emit reports_->taskError(&service_, PelikoError(PelikoErrorCode::PELIKO_ERROR, PelikoResult::NOW_PRINTING_ERROR,
+                                                    supplementaryErrorrResult::UNKNOWN),
+                             PelikoTask::IMAGE_TRANSFER, false);
+    scheduler_.advance(bound - 1ms);
+    EXPECT_EQ(run.state(), PrintRun::State::transferring);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+    scheduler_.advance(1ms);
+    EXPECT_EQ(run.state(), PrintRun::State::failed);
+    EXPECT_FALSE(model_.printerStatusInstance().spinnerFlag());
+    EXPECT_EQ(countOccurrences(log.entries(), "PRINT FAILURE, THE PRINTER LINK REPORTED NOTHING OF THE PRINT"), 1u);
+    const auto alert = model_.notificationHandler().messageManager().getMessage(MessageGroup::bleErrorCode);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->content, Strings::unknownError());
+    EXPECT_TRUE(exit_.exits.empty());
+    alert->cancelAction();
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
+}
+
+// A printer found gone the moment the status request or the print is to go
+// out is the printer gone, as when its loss is reported first: back at idle
+// under the question, and the printer-off alert for the print, whose answer
+// ends the process as failed; never the unknown-error alert of a print that
+// could not start.
+TEST_F(PrinterStatusTest, APrinterFoundGoneAtTheStatusRequestBringsTheRunBackToIdle) {
+    connectPrinter();
+    model_.printerInfo().setFilmCount(0);
+    StandInPrintLink link(scheduler_);
+    PrintRun run(model_, link, analytics_);
+    run.pressPrint();
+    scheduler_.advance(1s);
+    ASSERT_EQ(run.state(), PrintRun::State::filmQuestion);
+    model_.notificationHandler().messageManager().getMessage(MessageGroup::uiErrorCode)->okAction();
+    ASSERT_EQ(run.state(), PrintRun::State::waitingToAsk);
+    link.refusal = PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
+    scheduler_.runDue();
+    EXPECT_EQ(run.state(), PrintRun::State::idle);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+    scheduler_.advance(std::chrono::milliseconds(std::lround(PrintRun::kWaitBound * 1000)));
+    EXPECT_TRUE(exit_.exits.empty());
+}
+
+TEST_F(PrinterStatusTest, APrinterFoundGoneAtThePrintIsToldByItsLossAsWhenTheLossComesFirst) {
+    connectPrinter();
+    StandInPrintLink link(scheduler_);
+    link.refusal = PelikoError(PelikoErrorCode::FAIL_TO_CONNECT);
+    PrintRun run(model_, link, analytics_);
+    run.pressPrint();
+    scheduler_.advance(1s);
+    EXPECT_EQ(run.state(), PrintRun::State::handedToLink);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError()) << "not the alert of a print that could not start";
+
+    emit reports_->didDisconnectDevice(&service_, PrinterInfo::peripheralDevice,
+                                       PelikoError(PelikoErrorCode::CONNECTION_LOSE, PelikoResult::UNKNOWN,
+                                                   supplementaryErrorrResult::PRINTER_OFF_UNEXPECTEDLY));
+    EXPECT_EQ(run.state(), PrintRun::State::failed);
+    EXPECT_FALSE(model_.notificationHandler().showBLEError());
+    const auto alert = model_.notificationHandler().messageManager().getMessage(MessageGroup::information);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->content.startsWith(Strings::deviceOFFAlert()));
+    EXPECT_EQ(events(), std::vector<std::string>{"print_failure DE005 QZ731-70420815"});
+    alert->cancelAction();
+    EXPECT_EQ(exit_.statuses(), std::vector<int>{255});
+}
 
 // A pass queued before the reset is outdated by it: the print goes at once,
 // with the image without corrections, instead of waiting for the old one.

@@ -97,6 +97,7 @@ void SimulatedPrinter::connected(PeripheralHost& host) {
 
 void SimulatedPrinter::disconnected() {
     host_ = nullptr;
+    writtenService_.reset();
     assembler_.reset();
     cancelPendingReplies();
 }
@@ -128,6 +129,7 @@ std::optional<std::string> SimulatedPrinter::write(const BluetoothUuid& service,
     if (print == nullptr || characteristic != print->write) {
         return "not the printer's write characteristic";
     }
+    writtenService_ = service;
     record(TranscriptEntry::Kind::write, data);
     for (const FrameAssembler::Frame& frame : assembler_.take(data)) {
         if (host_ == nullptr) {
@@ -164,6 +166,14 @@ void SimulatedPrinter::sendReplyInPieces(std::size_t n, std::size_t pieceLength)
 }
 
 void SimulatedPrinter::disconnectAtPacket(std::uint32_t sequence) { disconnectPacket_ = sequence; }
+
+void SimulatedPrinter::notifyUnasked(Bytes frame) {
+    if (host_ == nullptr || !writtenService_) {
+        return;
+    }
+    record(TranscriptEntry::Kind::reply, frame);
+    host_->notify(*this, *writtenService_, printService(*writtenService_)->notify, std::move(frame));
+}
 
 void SimulatedPrinter::frameArrived(const BluetoothUuid& service, const FrameAssembler::Frame& frame) {
     record(TranscriptEntry::Kind::request, frame.bytes);

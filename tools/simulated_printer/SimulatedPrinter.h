@@ -73,6 +73,9 @@ public:
     void sendReplyInPieces(std::size_t n, std::size_t pieceLength);
     // The image data packet with this sequence number breaks the link with an error.
     void disconnectAtPacket(std::uint32_t sequence);
+    // Sends `frame` now, as a notification that answers no request, on the
+    // print service the application writes to; nothing before its first write.
+    void notifyUnasked(Bytes frame);
     void setReplyDelay(Scheduler::Duration delay) { replyDelay_ = delay; }
     void setAnswersConnections(bool answers) { answersConnections_ = answers; }
 
@@ -111,6 +114,8 @@ private:
     PrinterModel model_;
     FrameAssembler assembler_;
     PeripheralHost* host_ = nullptr;
+    // The print service of the connection's writes.
+    std::optional<BluetoothUuid> writtenService_;
     std::vector<TranscriptEntry> transcript_;
     std::function<void(const TranscriptEntry&)> transcriptListener_;
 

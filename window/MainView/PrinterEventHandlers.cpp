@@ -322,12 +322,18 @@ void PrinterEventHandlers::taskRunning(PelikoService* service, int progress, Pel
     service->central().appState = Stage::PRINTING;
 }
 
-void PrinterEventHandlers::taskError(PelikoService*, const PelikoError& error, PelikoTask task, bool closesTask) {
+void PrinterEventHandlers::taskError(PelikoService* service, const PelikoError& error, PelikoTask task,
+                                     bool closesTask) {
     const QString result = resultText(error.resultCode());
     if (!closesTask && error.resultCode() == PelikoResult::NOW_PRINTING_ERROR) {
         // The link asks the busy printer again after its print time and the
         // print goes on: nothing for the user to decide.
         Log::file(("COMMUNICATION LOG : PRINTER BUSY, ASKED AGAIN AFTER ITS PRINT TIME " + result).toStdString());
+        return;
+    }
+    // A request that found the printer gone: the loss's own report, before
+    // or after this one, tells the user, whichever comes first.
+    if (error.errorCode() == PelikoErrorCode::FAIL_TO_CONNECT && !service->isConnected()) {
         return;
     }
     // An error after the print's failure was told, as that of a print task

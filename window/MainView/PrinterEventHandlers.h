@@ -27,7 +27,8 @@ class UsageAnalytics;
 // A print fails once: the first report that ends it raises its alert and
 // sends its event and log line; the reports that follow from the same loss
 // (Bluetooth's state after the disconnection it caused, the print task's
-// write to a printer already gone) tell nothing more.
+// write to a printer already gone) tell nothing more. A task's request that
+// finds the printer gone tells nothing itself: the loss's report does.
 class PrinterEventHandlers final : public QObject {
     Q_OBJECT
 
@@ -50,8 +51,9 @@ public:
                              const std::optional<PelikoError>& error);
     void didFailToConnect(PelikoService* service, const PeripheralPtr& peripheral);
     void taskRunning(PelikoService* service, int progress, PelikoTask task);
-    // Silent only about a busy printer that the task asks again; every
-    // closing task error raises its alert, whatever its result.
+    // Silent only about a busy printer that the task asks again and about a
+    // printer found gone; every other closing task error raises its alert,
+    // whatever its result.
     void taskError(PelikoService* service, const PelikoError& error, PelikoTask task, bool closesTask);
     void didEnd(PelikoService* service, PelikoTask task);
     void didChangeBluetoothState(PelikoService* service, BluetoothState state,

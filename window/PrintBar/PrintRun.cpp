@@ -14,8 +14,8 @@
 #include "core/RequestError.h"
 #include "core/Strings.h"
 #include "imaging/ImageProcessingViewModel.h"
-#include "link/Service/BTConnectionService.h"
-#include "link/Service/PelikoService.h"
+#include "link/Service/PrintLink.h"
+#include "protocol/PelikoPrinterInfo.h"
 #include "window/Alerts/CustomMessage.h"
 #include "window/Alerts/NotificationHandler.h"
 #include "window/MainView/MainViewModel.h"
@@ -26,6 +26,8 @@
 #include "window/Service/UsageAnalytics.h"
 
 #include <QPointer>
+
+#include <utility>
 
 namespace peliko {
 namespace {
@@ -41,6 +43,7 @@ constexpr qint64 kMostFilms = 10;
 using enum PrintRun::State;
 
 const PrintRun::States PrintRun::kWaitingStates{waitingToAsk, askingPrinter, waitingToSend};
+const PrintRun::States PrintRun::kLinkStates{handedToLink, transferring, printing};
 
 const PrintRun::Transition PrintRun::kTransitions[] = {
     {{idle}, Event::printPressed, scheduled, &PrintRun::scheduleChecks},
@@ -53,7 +56,8 @@ const PrintRun::Transition PrintRun::kTransitions[] = {
     {{filmQuestion}, Event::questionGone, idle, &PrintRun::forgetQuestion},
     {{filmQuestion}, Event::printerGone, idle, &PrintRun::dropQuestion},
     {{waitingToAsk}, Event::linkFree, askingPrinter, &PrintRun::askPrinterStatus},
-    {{askingPrinter}, Event::linkFree, checking, &PrintRun::checkWithThePrintersCount},
+    {{askingPrinter}, Event::filmCountTold, checking, &PrintRun::runChecks},
+    {{askingPrinter}, Event::linkFree, askingPrinter, &PrintRun::askPrinterStatus},
     {{askingPrinter}, Event::printCannotStart, failed, &PrintRun::tellPrintDidNotStart},
     {{waitingToAsk, askingPrinter}, Event::printerGone, idle},
     {{waitingToSend}, Event::linkFree, handedToLink, &PrintRun::sendPrint, &PrintRun::noPassPending},
@@ -61,23 +65,34 @@ const PrintRun::Transition PrintRun::kTransitions[] = {
     {{handedToLink}, Event::printCannotStart, failed, &PrintRun::tellPrintDidNotStart},
     {{handedToLink}, Event::transferProgress, transferring},
     {{handedToLink, transferring}, Event::printProgress, printing},
-    {{handedToLink, transferring, printing}, Event::lastCopyPrinted, finished},
+    {{handedToLink}, Event::linkReported, handedToLink, &PrintRun::startBound},
+    {{transferring}, Event::linkReported, transferring, &PrintRun::startBound},
+    {{printing}, Event::linkReported, printing, &PrintRun::startBound},
+    {kLinkStates, Event::lastCopyPrinted, finished},
     {kWaitingStates, Event::boundPassed, failed, &PrintRun::tellPrintDidNotStart},
+    {kLinkStates, Event::boundPassed, failed, &PrintRun::tellLinkWentSilent},
     {{filmQuestion}, Event::endingAlertRaised, failed, &PrintRun::dropQuestion},
     {{scheduled, checking, waitingToAsk, askingPrinter, waitingToSend, handedToLink, transferring, printing},
      Event::endingAlertRaised,
      failed},
 };
 
-PrintRun::PrintRun(MainViewModel& model, PelikoService& printerService, UsageAnalytics& analytics, QObject* parent)
+PrintRun::PrintRun(MainViewModel& model, PrintLink& link, UsageAnalytics& analytics, QObject* parent)
     : QObject(parent),
       model_(model),
-      printerService_(printerService),
+      link_(link),
       analytics_(analytics),
       scheduler_(Scheduler::shared()),
       preparation_(model.imageSettings(), {rotatePreferenceViewModel_.rotationDegree, kCompressionSizeInKb}) {
     const PelikoServiceSignals* reports = &model.serviceReports();
+    connect(reports, &PelikoServiceSignals::taskDidStart, this,
+            [this](PelikoService*, PelikoTask task) { tellOfThePrint(task); });
+    connect(reports, &PelikoServiceSignals::taskError, this,
+            [this](PelikoService*, const PelikoError&, PelikoTask task, bool) { tellOfThePrint(task); });
+    connect(reports, &PelikoServiceSignals::taskDidEnd, this,
+            [this](PelikoService*, PelikoTask task) { tellOfThePrint(task); });
     connect(reports, &PelikoServiceSignals::taskRunning, this, [this](PelikoService*, int, PelikoTask task) {
+        tellOfThePrint(task);
         if (task == PelikoTask::IMAGE_TRANSFER) {
             handle(Event::transferProgress);
         } else if (task == PelikoTask::PRINTING) {
@@ -110,6 +125,14 @@ PrintRun::~PrintRun() { stopBound(); }
 
 void PrintRun::pressPrint() { handle(Event::printPressed); }
 
+// Only the print's own reports count: the information the print task asks
+// for on its way ends with the kind of any information.
+void PrintRun::tellOfThePrint(PelikoTask task) {
+    if (task == PelikoTask::IMAGE_TRANSFER || task == PelikoTask::PRINTING) {
+        handle(Event::linkReported);
+    }
+}
+
 void PrintRun::handle(Event event, const QString& detail) {
     for (const Transition& row : kTransitions) {
         if (row.on != event || !row.from.contains(state_) || (row.guard && !(this->*row.guard)())) {
@@ -127,22 +150,27 @@ void PrintRun::setState(State state) {
     if (state_ == state) {
         return;
     }
-    state_ = state;
-    if (!kWaitingStates.contains(state)) {
+    const State left = std::exchange(state_, state);
+    if (kLinkStates.contains(state) || (kWaitingStates.contains(state) && !kWaitingStates.contains(left))) {
+        startBound();
+    } else if (!kWaitingStates.contains(state)) {
         stopBound();
-    } else if (!waitBound_) {
-        waitBound_ = scheduler_.schedule(Scheduler::seconds(kWaitBound), [this] {
-            waitBound_.reset();
-            handle(Event::boundPassed, QStringLiteral("a colour pass or a task of the printer link did not end"));
-        });
     }
     emit stateChanged(state);
 }
 
+void PrintRun::startBound(const QString&) {
+    stopBound();
+    bound_ = scheduler_.schedule(Scheduler::seconds(kWaitBound), [this] {
+        bound_.reset();
+        handle(Event::boundPassed, QStringLiteral("a colour pass or a task of the printer link did not end"));
+    });
+}
+
 void PrintRun::stopBound() {
-    if (waitBound_) {
-        scheduler_.cancel(*waitBound_);
-        waitBound_.reset();
+    if (bound_) {
+        scheduler_.cancel(*bound_);
+        bound_.reset();
     }
 }
 
@@ -158,7 +186,7 @@ void PrintRun::runChecks(const QString&) {
     EventHandler& eventHandler = model_.eventHandler();
     if (eventHandler.search() == Strings::stopSearch()) {
         eventHandler.setSearch(Strings::search());
-        printerService_.stopScanning();
+        link_.stopScanning();
         eventHandler.setSearchFlag(true);
     }
     eventHandler.setOpac(false);
@@ -184,17 +212,13 @@ void PrintRun::runChecks(const QString&) {
     handle(Event::checksPassed);
 }
 
-// Back at idle after a question, the printer is polled again.
 void PrintRun::stopPress(const QString& alertText) {
     if (!alertText.isEmpty()) {
         emit checkFailed(alertText);
     }
-    printerService_.resumeRy83Polling();
 }
 
-// The poll would write beside the status request that OK may send.
 void PrintRun::askAboutFilm(const QString&) {
-    printerService_.stopRy83Polling();
     NotificationHandler& alerts = model_.notificationHandler();
     alerts.messageManager().addMessage(filmQuestionMessage());
     alerts.setShowUIError(true);
@@ -203,7 +227,7 @@ void PrintRun::askAboutFilm(const QString&) {
 void PrintRun::startPrint(const QString&) {
     savePrintSettings(model_);
     model_.printerStatusInstance().setSpinnerFlag(true);
-    printerService_.stopRy83Polling();
+    link_.stopRy83Polling();
     model_.notificationHandler().appState().setStage(Stage::PRINTING);
     waitForTheLink();
 }
@@ -237,8 +261,7 @@ void PrintRun::takeDownFilmQuestion() {
 // asked again, and the checks run on what it says now.
 void PrintRun::askAgain(const QString&) {
     takeDownFilmQuestion();
-    const PeripheralPtr& printer = printerService_.central().connectedDevice;
-    if (!printer || !BTConnectionService::isConnected(*printer)) {
+    if (!link_.isConnected()) {
         handle(Event::printerGone);
         return;
     }
@@ -258,34 +281,43 @@ void PrintRun::giveUp(const QString&) {
 
 void PrintRun::forgetQuestion(const QString&) {
     model_.notificationHandler().messageManager().clearMessages(MessageGroup::uiErrorCode);
-    printerService_.resumeRy83Polling();
 }
 
 void PrintRun::dropQuestion(const QString&) { takeDownFilmQuestion(); }
 
+// The count the question was asked on is the window's; only the printer's
+// status reply tells the count the checks run on. A status request that ends
+// without one (answered by another reply, say) is asked again.
 void PrintRun::askPrinterStatus(const QString&) {
     try {
-        printerService_.getPrinterInfo();
+        link_.getPrinterInfo([run = QPointer(this)](const PelikoPrinterInfo& status) {
+            if (!run) {
+                return;
+            }
+            PrinterInfo& printer = run->model_.printerInfo();
+            printer.setFilmRemaining(QString::number(status.filmRemaining));
+            printer.setFilmCount(status.filmRemaining);
+            run->handle(Event::filmCountTold);
+        });
     } catch (const PelikoError& error) {
-        printLine(error.errorDescription());
-        handle(Event::printCannotStart, QStringLiteral("the printer's status could not be asked"));
+        refused(error, QStringLiteral("the printer's status could not be asked"));
         return;
     }
     // Free again once the status request has been answered and its task has ended.
     waitForTheLink();
 }
 
-void PrintRun::checkWithThePrintersCount(const QString&) {
-    if (const auto& record = printerService_.central().printerInfo) {
-        PrinterInfo& printer = model_.printerInfo();
-        printer.setFilmRemaining(QString::number(record->filmRemaining));
-        printer.setFilmCount(record->filmRemaining);
+void PrintRun::refused(const PelikoError& error, const QString& what) {
+    printLine(error.errorDescription());
+    if (error.errorCode() == PelikoErrorCode::FAIL_TO_CONNECT && !link_.isConnected()) {
+        handle(Event::printerGone);
+    } else {
+        handle(Event::printCannotStart, what);
     }
-    runChecks({});
 }
 
 void PrintRun::waitForTheLink(const QString&) {
-    printerService_.whenLinkFree([run = QPointer(this)] {
+    link_.whenLinkFree([run = QPointer(this)] {
         if (run) {
             run->handle(Event::linkFree);
         }
@@ -303,7 +335,7 @@ void PrintRun::sendPrint(const QString&) {
         // A print made ahead that the link will not take (a printer not known
         // to be a VEXA, a table file written since) is made again here.
         const PreparedPrintImage* prepared = preparation_.preparedForCurrentSettings();
-        if (prepared && printerService_.sendPreparedPrintImage(*prepared, option)) {
+        if (prepared && link_.sendPreparedPrintImage(*prepared, option)) {
             return;
         }
         const PrintCanvas canvas =
@@ -311,11 +343,11 @@ void PrintRun::sendPrint(const QString&) {
         if (!canvas.image) {
             failure = canvas.failure;
         } else {
-            printerService_.sendPrintImage(*canvas.image, kCompressionSizeInKb, option, rich);
+            link_.sendPrintImage(*canvas.image, kCompressionSizeInKb, option, rich);
         }
     } catch (const PelikoError& error) {
-        failure = error.errorDescription();
-        printLine(failure);
+        refused(error, QString::fromUtf8(error.errorDescription()));
+        return;
     } catch (const RequestError& error) {
         failure = error.text();
         printLine(failure);
@@ -330,6 +362,15 @@ void PrintRun::sendPrint(const QString&) {
 void PrintRun::tellPrintDidNotStart(const QString& reason) {
     model_.printerStatusInstance().setSpinnerFlag(false);
     Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: " + reason.toStdString());
+    NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode, ErrorNotification::kDeviceResult,
+                                                       PelikoResult::UNKNOWN);
+}
+
+// The print is with the link, and the link has told nothing of it for the
+// whole bound: the same alert, whose answer ends the process as failed.
+void PrintRun::tellLinkWentSilent(const QString&) {
+    model_.printerStatusInstance().setSpinnerFlag(false);
+    Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINTER LINK REPORTED NOTHING OF THE PRINT");
     NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode, ErrorNotification::kDeviceResult,
                                                        PelikoResult::UNKNOWN);
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/ImageRotation/RotatePreferenceVM.h"
 #include "platform/dispatch/Scheduler.h"
+#include "protocol/PelikoTask.h"
 #include "window/PrintBar/PrintPreparation.h"
 
 #include <QObject>
@@ -14,7 +15,8 @@
 namespace peliko {
 
 class MainViewModel;
-class PelikoService;
+class PelikoError;
+class PrintLink;
 class UsageAnalytics;
 struct CustomMessage;
 
@@ -28,32 +30,42 @@ struct CustomMessage;
 //   state           event               next            action
 //   idle            printPressed        scheduled       the checks kPrintDelay later
 //   scheduled       printDelayPassed    checking        the checks
-//   checking        checksStopped       idle            the bar's alert of the check, if any; idle poll on
-//   checking        filmOutOfRange      filmQuestion    idle poll off, the film question up
+//   checking        checksStopped       idle            the bar's alert of the check, if any
+//   checking        filmOutOfRange      filmQuestion    the film question up
 //   checking        checksPassed        waitingToSend   settings saved, busy, idle poll off, stage PRINTING;
 //                                                         wait for the link
 //   filmQuestion    questionOk          waitingToAsk    the question down; wait for the link
 //                                                         (printerGone at once when no printer is connected)
 //   filmQuestion    questionCancelled   failed          the question down, log, "B2" event, exit 2 s later
-//   filmQuestion    questionGone        idle            its message removed; idle poll on
+//   filmQuestion    questionGone        idle            its message removed
 //   filmQuestion    printerGone         idle            the question down
 //   waitingToAsk    linkFree            askingPrinter   the status request; wait for the link
-//   askingPrinter   linkFree            checking        the film count the printer gave, the checks
+//                                                         (printerGone at once when the printer is gone)
+//   askingPrinter   filmCountTold       checking        the checks, on the count of the printer's status reply
+//   askingPrinter   linkFree            askingPrinter   the status request again: the last one ended
+//                                                         without the printer's status
 //   askingPrinter   printCannotStart    failed          busy off, log line, unknown-error alert
 //   waitingToAsk,   printerGone         idle
 //   askingPrinter
 //   waitingToSend   linkFree            handedToLink    the print sent; only when no colour pass is pending
+//                                                         (printerGone when the printer is gone)
 //   waitingToSend   passesSettled       waitingToSend   wait for the link
 //   handedToLink    printCannotStart    failed          busy off, log line, unknown-error alert
 //   handedToLink    transferProgress    transferring
 //   handedToLink,   printProgress       printing
 //   transferring
+//   handedToLink    linkReported        handedToLink    the bound again
+//   transferring    linkReported        transferring    the bound again
+//   printing        linkReported        printing        the bound again
 //   handedToLink,   lastCopyPrinted     finished        (the handlers end the process with 0)
 //   transferring,
 //   printing
 //   waitingToAsk,   boundPassed         failed          busy off, log line, unknown-error alert
 //   askingPrinter,
 //   waitingToSend
+//   handedToLink,   boundPassed         failed          busy off, log line, unknown-error alert
+//   transferring,
+//   printing
 //   filmQuestion    endingAlertRaised   failed          the question down
 //   scheduled,      endingAlertRaised   failed
 //   checking, the
@@ -61,10 +73,14 @@ struct CustomMessage;
 //   link's states
 //
 // The link is free when it holds no task and awaits no answer, so that the
-// status request and the print go out alone and the only reply they get is
-// their own. The waiting states share one bound, kWaitBound from the first
-// of them; the link's own states end by the link's watchdog. Timers go
-// through the shared scheduler.
+// status request and the print go out alone. The idle poll goes on under the
+// film question, so that the printer stays awake; the status request takes
+// its turn between two of its requests. A printer found gone when the status
+// request or the print is to go out is the printer gone: the loss's own
+// report tells the person, as when it comes first. Every state that waits on
+// something else has a bound, kWaitBound: the waiting states one from the
+// first of them, the link's states one from entering them and from each
+// report of the link. Timers go through the shared scheduler.
 class PrintRun final : public QObject {
     Q_OBJECT
 
@@ -87,17 +103,17 @@ public:
 
     // Seconds from the Print button to the checks.
     static constexpr double kPrintDelay = 1.0;
-    // Seconds the run waits for the link or a colour pass before it gives the
-    // print up: longer than a busy printer's print time and the link's own watchdog.
+    // Seconds the run waits for the link or a colour pass, and then for a
+    // report of the link on the print, before it gives the print up: longer
+    // than a busy printer's print time and the link's own watchdog.
     static constexpr double kWaitBound = 60.0;
     // The JPEG size limit the printer takes, in kilobytes.
     static constexpr double kCompressionSizeInKb = 203.0;
     // The angle the main view gives the print.
     static constexpr double kRotationDegree = -0.5;
 
-    // The model, the printer service and the analytics must outlive the run.
-    PrintRun(MainViewModel& model, PelikoService& printerService, UsageAnalytics& analytics,
-             QObject* parent = nullptr);
+    // The model, the printer link and the analytics must outlive the run.
+    PrintRun(MainViewModel& model, PrintLink& link, UsageAnalytics& analytics, QObject* parent = nullptr);
     ~PrintRun() override;
 
     // While printing, the copy on the printer is the image settings' current copy.
@@ -126,12 +142,16 @@ private:
         questionGone,
         // The link holds no task and awaits no answer.
         linkFree,
+        // The printer's status reply told its film count.
+        filmCountTold,
         passesSettled,
         // The printer went, by itself or with Bluetooth.
         printerGone,
         printCannotStart,
         transferProgress,
         printProgress,
+        // A report of the print from the link: its start, progress, error or end.
+        linkReported,
         lastCopyPrinted,
         boundPassed,
         // An alert whose answer ends the process went up.
@@ -166,8 +186,11 @@ private:
     };
     static const Transition kTransitions[];
     static const States kWaitingStates;
+    static const States kLinkStates;
 
     void handle(Event event, const QString& detail = {});
+    // A report of the link on a task of `task`'s kind.
+    void tellOfThePrint(PelikoTask task);
     void setState(State state);
 
     // The actions of the table.
@@ -181,24 +204,29 @@ private:
     void forgetQuestion(const QString&);
     void dropQuestion(const QString&);
     void askPrinterStatus(const QString&);
-    void checkWithThePrintersCount(const QString&);
     void waitForTheLink(const QString& = {});
     void sendPrint(const QString&);
     void tellPrintDidNotStart(const QString& reason);
+    void tellLinkWentSilent(const QString&);
+    void startBound(const QString& = {});
     bool noPassPending() const;
 
     CustomMessage filmQuestionMessage();
     void takeDownFilmQuestion();
+    // A link operation refused for want of a printer: the printer is gone,
+    // and its loss is told as when it comes first; any other refusal is the
+    // print's failure.
+    void refused(const PelikoError& error, const QString& what);
     void stopBound();
 
     MainViewModel& model_;
-    PelikoService& printerService_;
+    PrintLink& link_;
     UsageAnalytics& analytics_;
     Scheduler& scheduler_;
     RotatePreferenceVM rotatePreferenceViewModel_{kRotationDegree};
     PrintPreparation preparation_;
     State state_ = State::idle;
-    std::optional<Scheduler::TimerId> waitBound_;
+    std::optional<Scheduler::TimerId> bound_;
 };
 
 } // namespace peliko
