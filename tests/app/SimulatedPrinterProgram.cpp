@@ -4,7 +4,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 namespace peliko::test {
 namespace {
@@ -91,9 +94,13 @@ QList<QByteArray> SimulatedPrinterProgram::receivedRequests() const {
     return transcriptLines(folder_.filePath(QStringLiteral("transcript")), "request");
 }
 
+QList<QByteArray> SimulatedPrinterProgram::sentReplies() const {
+    return transcriptLines(folder_.filePath(QStringLiteral("transcript")), "reply");
+}
+
 int SimulatedPrinterProgram::printedCopies() const {
     int copies = 0;
-    for (const QByteArray& frame : transcriptLines(folder_.filePath(QStringLiteral("transcript")), "reply")) {
+    for (const QByteArray& frame : sentReplies()) {
         const Response reply(Bytes(frame.begin(), frame.end()));
         copies += reply.sid() == SID::PRINT_IMAGE && reply.resultCode() == PelikoResult::OK ? 1 : 0;
     }
@@ -103,6 +110,24 @@ int SimulatedPrinterProgram::printedCopies() const {
 void SimulatedPrinterProgram::loadFilm(int sheets) { say(QByteArrayLiteral("film ") + QByteArray::number(sheets)); }
 
 void SimulatedPrinterProgram::switchAdapter(bool on) { say(on ? QByteArrayLiteral("on") : QByteArrayLiteral("off")); }
+
+void SimulatedPrinterProgram::answerNextStatusBusy() { say(QByteArrayLiteral("busy")); }
+
+bool SimulatedPrinterProgram::waitForTranscript(const std::function<bool()>& holds,
+                                                std::chrono::milliseconds deadline) {
+    QFileSystemWatcher transcript({folder_.filePath(QStringLiteral("transcript"))});
+    QEventLoop waiting;
+    QObject::connect(&transcript, &QFileSystemWatcher::fileChanged, &waiting, [&] {
+        if (holds()) {
+            waiting.quit();
+        }
+    });
+    QTimer::singleShot(deadline, &waiting, &QEventLoop::quit);
+    if (!holds()) {
+        waiting.exec();
+    }
+    return holds();
+}
 
 void SimulatedPrinterProgram::say(const QByteArray& line) {
     process_.write(line + '\n');

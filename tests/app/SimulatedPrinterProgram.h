@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 
 namespace peliko::test {
 
@@ -36,12 +37,19 @@ public:
     QList<QByteArray> receivedWrites() const;
     // The request frames the printer joined from them, oldest first.
     QList<QByteArray> receivedRequests() const;
+    // The reply frames the printer sent, oldest first.
+    QList<QByteArray> sentReplies() const;
     // How many print commands the printer took, each a sheet of film.
     int printedCopies() const;
     // Loads the running printer with `sheets` of film, as a person refills it.
     void loadFilm(int sheets);
     // Switches the radio's adapter, as a person switches the computer's Bluetooth.
     void switchAdapter(bool on);
+    // Has the running printer answer its next printer-status request "busy printing".
+    void answerNextStatusBusy();
+    // Waits, woken by each line the transcript gains, until `holds` says yes
+    // or the deadline passes; whether it holds then.
+    bool waitForTranscript(const std::function<bool()>& holds, std::chrono::milliseconds deadline);
 
 private:
     // A line on the printer's standard input.

@@ -52,7 +52,8 @@ std::variant<PrinterOptions, QString> parsePrinterOptions(const QStringList& arg
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A printer on the virtual radio. Lines on standard input: \"off\" and \"on\" switch the adapter, "
-        "\"film N\" loads N sheets of film, \"quit\" ends the program."));
+        "\"film N\" loads N sheets of film, \"busy\" answers the next printer-status request \"busy printing\", "
+        "\"quit\" ends the program."));
     parser.addHelpOption();
     const QCommandLineOption socket(QStringLiteral("socket"),
                                     QStringLiteral("Socket to serve (default: $PELIKO_VIRTUAL_RADIO)."),

@@ -38,7 +38,8 @@ const char* kindName(TranscriptEntry::Kind kind) {
 constexpr int kMostFilm = 15;
 
 // "off" and "on" switch the adapter, "film N" loads the printer with N
-// sheets, "quit" ends the program.
+// sheets, "busy" answers the next printer-status request "busy printing",
+// "quit" ends the program.
 void obey(const QByteArray& command, RadioServer& server, SimulatedPrinter& printer) {
     bool isCount = false;
     const int film = command.startsWith("film ") ? command.mid(5).toInt(&isCount) : 0;
@@ -48,6 +49,8 @@ void obey(const QByteArray& command, RadioServer& server, SimulatedPrinter& prin
         server.setAdapterState(CentralState::poweredOff);
     } else if (command == "on") {
         server.setAdapterState(CentralState::poweredOn);
+    } else if (command == "busy") {
+        printer.model().busyOnce();
     } else if (command == "quit") {
         QCoreApplication::quit();
     } else if (!command.isEmpty()) {
