@@ -159,10 +159,24 @@ void PrintRun::setState(State state) {
     emit stateChanged(state);
 }
 
+// A print reports every data packet, so a report only moves the bound's
+// start; the one timer, when it fires before the bound has passed from
+// there, waits out the rest.
 void PrintRun::startBound(const QString&) {
-    stopBound();
-    bound_ = scheduler_.schedule(Scheduler::seconds(kWaitBound), [this] {
+    boundStart_ = scheduler_.now();
+    if (!bound_) {
+        armBound(Scheduler::seconds(kWaitBound));
+    }
+}
+
+void PrintRun::armBound(Scheduler::Duration delay) {
+    bound_ = scheduler_.schedule(delay, [this] {
         bound_.reset();
+        const auto passed = std::chrono::duration_cast<Scheduler::Duration>(scheduler_.now() - boundStart_);
+        if (passed < Scheduler::seconds(kWaitBound)) {
+            armBound(Scheduler::seconds(kWaitBound) - passed);
+            return;
+        }
         handle(Event::boundPassed, QStringLiteral("a colour pass or a task of the printer link did not end"));
     });
 }

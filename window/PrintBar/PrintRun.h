@@ -209,6 +209,7 @@ private:
     void tellPrintDidNotStart(const QString& reason);
     void tellLinkWentSilent(const QString&);
     void startBound(const QString& = {});
+    void armBound(Scheduler::Duration delay);
     bool noPassPending() const;
 
     CustomMessage filmQuestionMessage();
@@ -227,6 +228,7 @@ private:
     PrintPreparation preparation_;
     State state_ = State::idle;
     std::optional<Scheduler::TimerId> bound_;
+    Scheduler::Clock::time_point boundStart_;
 };
 
 } // namespace peliko
