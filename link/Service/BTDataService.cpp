@@ -47,9 +47,22 @@ void BTDataService::refuseRequestWithoutPrinter() {
     }
 }
 
-void BTDataService::writeRequestToDevice(Request& request, Completion completion, Owner owner) {
-    if (!printerIsConnected()) {
+// Nothing is written without a connected printer: a request ends the running
+// task, a piece tells its completion why.
+bool BTDataService::refusedWithoutPrinter(bool isRequest, const Completion& completion) {
+    if (printerIsConnected()) {
+        return false;
+    }
+    if (isRequest) {
         refuseRequestWithoutPrinter();
+    } else if (completion) {
+        completion(std::nullopt, std::make_exception_ptr(noPrinter()));
+    }
+    return true;
+}
+
+void BTDataService::writeRequestToDevice(Request& request, Completion completion, Owner owner) {
+    if (refusedWithoutPrinter(true, completion)) {
         return;
     }
     if (mustWait(owner)) {
@@ -60,10 +73,7 @@ void BTDataService::writeRequestToDevice(Request& request, Completion completion
 }
 
 void BTDataService::writeDataToDevice(const Bytes& data, Completion completion, Owner owner, Piece piece) {
-    if (!printerIsConnected()) {
-        if (completion) {
-            completion(std::nullopt, std::make_exception_ptr(noPrinter()));
-        }
+    if (refusedWithoutPrinter(false, completion)) {
         return;
     }
     if (mustWait(owner)) {
@@ -170,12 +180,7 @@ void BTDataService::sendWaitingWrites() {
         if (next.owner && !next.owner->mayWrite()) {
             continue;
         }
-        if (!printerIsConnected()) {
-            if (next.request) {
-                refuseRequestWithoutPrinter();
-            } else if (next.completion) {
-                next.completion(std::nullopt, std::make_exception_ptr(noPrinter()));
-            }
+        if (refusedWithoutPrinter(next.request.has_value(), next.completion)) {
             continue;
         }
         write(next.request ? next.request->build() : next.data, next.piece, std::move(next.owner),

@@ -113,6 +113,7 @@ private:
     // Whether a write of `owner` must wait for another writer's request.
     bool mustWait(const Owner& owner) const;
     void refuseRequestWithoutPrinter();
+    bool refusedWithoutPrinter(bool isRequest, const Completion& completion);
     void write(const Bytes& value, Piece piece, Owner owner, Completion completion);
     void sendWaitingWrites();
     // The air is free: the next waiting write goes out, and when none does,

@@ -185,8 +185,9 @@ public:
     // (NOT_SUPPORTED), no connected camera (FAIL_TO_CONNECT), and the device check's error.
     void startCheckAudioMorvi(double checkInterval);
     void stopCheckAudioMorvi() override;
-    bool hasIdleUploadPoller() const override;
-    void resumeCheckAudioMorvi() override;
+    // The camera upload poller exists and is not running.
+    bool hasIdleUploadPoller() const;
+    void resumeCheckAudioMorvi();
     void requestGivenUp(const std::shared_ptr<RunningTask>& writer) override;
     void noAnswerAwaited() override { linkMayBeFree(); }
     // Downloads the upload the poll found and hands it to the delegate.

@@ -58,9 +58,6 @@ public:
     virtual void getBasicInfo() = 0;
     virtual void stopRy83Polling() = 0;
     virtual void stopCheckAudioMorvi() = 0;
-    // The camera upload poller exists and is not running.
-    virtual bool hasIdleUploadPoller() const = 0;
-    virtual void resumeCheckAudioMorvi() = 0;
     // The printer left the request of `writer` (none for a request nobody
     // owns) unanswered for the data channel's time-out, and the channel gave
     // it up: the task it belongs to times out; a poll's request ends nothing

@@ -76,8 +76,6 @@ public:
     void getBasicInfo() override;
     void stopRy83Polling() override { record("stopRy83Polling"); }
     void stopCheckAudioMorvi() override { record("stopCheckAudioMorvi"); }
-    bool hasIdleUploadPoller() const override { return false; }
-    void resumeCheckAudioMorvi() override { record("resumeCheckAudioMorvi"); }
     // A request given up times its writer out when that is the running task,
     // as the printer service does; there is no upload poller to resume.
     void requestGivenUp(const std::shared_ptr<RunningTask>& writer) override;

@@ -374,17 +374,16 @@ void PrintRun::sendPrint(const QString&) {
 // The print could not be handed to the printer: the alert whose button ends
 // the process as failed.
 void PrintRun::tellPrintDidNotStart(const QString& reason) {
-    model_.printerStatusInstance().setSpinnerFlag(false);
-    Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINT DID NOT START: " + reason.toStdString());
-    NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode, ErrorNotification::kDeviceResult,
-                                                       PelikoResult::UNKNOWN);
+    tellPrintFailed("THE PRINT DID NOT START: " + reason.toStdString());
 }
 
 // The print is with the link, and the link has told nothing of it for the
 // whole bound: the same alert, whose answer ends the process as failed.
-void PrintRun::tellLinkWentSilent(const QString&) {
+void PrintRun::tellLinkWentSilent(const QString&) { tellPrintFailed("THE PRINTER LINK REPORTED NOTHING OF THE PRINT"); }
+
+void PrintRun::tellPrintFailed(const std::string& why) {
     model_.printerStatusInstance().setSpinnerFlag(false);
-    Log::file("COMMUNICATION LOG : PRINT FAILURE, THE PRINTER LINK REPORTED NOTHING OF THE PRINT");
+    Log::file("COMMUNICATION LOG : PRINT FAILURE, " + why);
     NotificationSender::shared().postValueNotification(MessageGroup::bleErrorCode, ErrorNotification::kDeviceResult,
                                                        PelikoResult::UNKNOWN);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 
 namespace peliko {
 
@@ -208,6 +209,8 @@ private:
     void sendPrint(const QString&);
     void tellPrintDidNotStart(const QString& reason);
     void tellLinkWentSilent(const QString&);
+    // Busy off, the failure's log line, and the unknown-error alert, whose answer ends the process.
+    void tellPrintFailed(const std::string& why);
     void startBound(const QString& = {});
     void armBound(Scheduler::Duration delay);
     bool noPassPending() const;
